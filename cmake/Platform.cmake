@@ -1,0 +1,20 @@
+# Picks the platform file of a pair name_linux.cpp / name_windows.cpp.
+function(platform_source out base)
+  if(WIN32)
+    set(${out} ${base}_windows.cpp PARENT_SCOPE)
+  else()
+    set(${out} ${base}_linux.cpp PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A GoogleTest executable registered with CTest.
+function(add_package_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_SOURCES MATCHES "main.cpp")
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,110 @@
+#include "global/base32.h"
+
+#include <array>
+#include <cstdint>
+
+namespace global {
+namespace {
+
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+constexpr unsigned char kInvalid = 0xFF;
+
+constexpr std::array<unsigned char, 256> makeDecodeMap()
+{
+    std::array<unsigned char, 256> map{};
+    map.fill(kInvalid);
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+        map[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+    }
+    return map;
+}
+constexpr auto kDecodeMap = makeDecodeMap();
+
+std::unexpected<Error> corrupt(std::size_t at)
+{
+    return Fail("illegal base32 data at input byte " + std::to_string(at));
+}
+
+}  // namespace
+
+std::string Base32Encode(std::span<const unsigned char> data)
+{
+    std::string out;
+    out.reserve((data.size() + 4) / 5 * 8);
+    for (std::size_t i = 0; i < data.size(); i += 5) {
+        const std::size_t n = std::min<std::size_t>(5, data.size() - i);
+        std::uint64_t block = 0;
+        for (std::size_t k = 0; k < 5; ++k) {
+            block = (block << 8) | (k < n ? data[i + k] : 0);
+        }
+        // Characters that carry at least one bit of the n input bytes.
+        const std::size_t chars = (n * 8 + 4) / 5;
+        for (std::size_t k = 0; k < 8; ++k) {
+            out.push_back(k < chars ? kAlphabet[(block >> (35 - 5 * k)) & 0x1F] : '=');
+        }
+    }
+    return out;
+}
+
+Result<std::vector<unsigned char>> Base32Decode(std::string_view text)
+{
+    std::string src;
+    src.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r' && c != '\n') {
+            src.push_back(c);
+        }
+    }
+
+    std::vector<unsigned char> out;
+    out.reserve(src.size() / 8 * 5);
+    const std::size_t total = src.size();
+    std::size_t pos = 0;
+    bool end = false;
+    while (pos < total && !end) {
+        std::array<unsigned char, 8> quantum{};
+        std::size_t have = 8;
+        for (std::size_t j = 0; j < 8;) {
+            if (pos == total) {
+                // The input stops inside a quantum without its padding.
+                return corrupt(pos - j);
+            }
+            const unsigned char in = static_cast<unsigned char>(src[pos++]);
+            const std::size_t rest = total - pos;
+            if (in == '=' && j >= 2 && rest < 8) {
+                if (rest + j < 7) {
+                    return corrupt(total);
+                }
+                for (std::size_t k = 0; k < 7 - j; ++k) {
+                    if (rest > k && src[pos + k] != '=') {
+                        return corrupt(pos + k - 1);
+                    }
+                }
+                have = j;
+                end = true;
+                // One, three or six characters do not fill a whole byte.
+                if (have == 1 || have == 3 || have == 6) {
+                    return corrupt(pos - 1);
+                }
+                break;
+            }
+            const unsigned char value = kDecodeMap[in];
+            if (value == kInvalid) {
+                return corrupt(pos - 1);
+            }
+            quantum[j++] = value;
+        }
+
+        std::uint64_t block = 0;
+        for (unsigned char v : quantum) {
+            block = (block << 5) | v;
+        }
+        const std::size_t bytes = have * 5 / 8;
+        for (std::size_t k = 0; k < bytes; ++k) {
+            out.push_back(static_cast<unsigned char>(block >> (32 - 8 * k)));
+        }
+    }
+    return out;
+}
+
+}  // namespace global
