@@ -61,6 +61,10 @@ public:
     // True while a modal window that must not be interrupted is shown.
     std::atomic<bool> popupIsActive{false};
 
+    // --- one-time codes (otpcode.cpp) ---------------------------------------
+
+    // --- window and pages (GUI files) ---------------------------------------
+
 private:
     std::filesystem::path dataFolder_;  // empty: the default folder
 };

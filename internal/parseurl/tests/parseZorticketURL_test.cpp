@@ -1,0 +1,1 @@
+// filled in by its package's work
