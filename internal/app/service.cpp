@@ -1,1 +1,51 @@
-// filled in by its package's work
+#include "app/service.h"
+
+#include <system_error>
+
+#include "app/datafile.h"
+#include "app/shared.h"
+#include "global/configdir.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+Service::Service() = default;
+
+Service::Service(fs::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+Service::~Service() = default;
+
+Result<fs::path> Service::openFolder() const
+{
+    fs::path folder = dataFolder_;
+    if (folder.empty()) {
+        auto config = global::UserConfigDir();
+        if (!config) {
+            return std::unexpected(config.error());
+        }
+        folder = *config / kDataFolderName;
+    }
+    // Only a folder that is known to be missing is created; any other status
+    // error shows up when the file inside is opened.
+    std::error_code ec;
+    if (fs::status(folder, ec).type() == fs::file_type::not_found) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            return global::Fail("mkdir " + folder.string() + ": " + ec.message());
+        }
+    }
+    return folder;
+}
+
+Result<std::fstream> Service::openFile(bool truncate) const
+{
+    auto folder = openFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    // The ticket file is readable by its owner only, even though its content
+    // is encrypted.
+    return openReadWrite(*folder / "data.cfg", truncate, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace app
