@@ -1,1 +1,114 @@
-// filled in by its package's work
+// The ticket file is bound to the Windows user through the Data Protection
+// API in user scope, with the PIN-derived key as extra entropy.
+
+#include "store/ticket.h"
+
+#include <limits>
+#include <string>
+
+#include <windows.h>
+#include <wincrypt.h>
+
+namespace store {
+
+const global::Error ErrProtectInvalidData = global::Error::New("The data is invalid.");
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string toUTF8(const wchar_t* text, int len)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, len, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return {};
+    }
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, len, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+// The system's text for `code`, in the user's language.
+std::string systemMessage(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (len == 0 || buffer == nullptr) {
+        return "Windows error " + std::to_string(code);
+    }
+    while (len > 0 && (buffer[len - 1] == L'\r' || buffer[len - 1] == L'\n' || buffer[len - 1] == L' ')) {
+        --len;
+    }
+    std::string text = toUTF8(buffer, static_cast<int>(len));
+    LocalFree(buffer);
+    return text;
+}
+
+// The message text is translated, so a wrong PIN is recognised by its code.
+global::Error lastError()
+{
+    const DWORD code = GetLastError();
+    std::string text = systemMessage(code);
+    if (code == ERROR_INVALID_DATA) {
+        return global::Error::Wrap(std::move(text), ErrProtectInvalidData);
+    }
+    return global::Error::New(std::move(text));
+}
+
+DATA_BLOB blobOf(std::span<const unsigned char> bytes)
+{
+    DATA_BLOB blob{};
+    blob.cbData = static_cast<DWORD>(bytes.size());
+    blob.pbData = const_cast<BYTE*>(bytes.data());
+    return blob;
+}
+
+// Copies the system's output buffer and frees it; a plaintext is wiped first.
+Bytes takeBlob(DATA_BLOB& blob, bool secret)
+{
+    Bytes out(blob.pbData, blob.pbData + blob.cbData);
+    if (secret) {
+        SecureZeroMemory(blob.pbData, blob.cbData);
+    }
+    LocalFree(blob.pbData);
+    blob.pbData = nullptr;
+    return out;
+}
+
+bool tooLarge(std::span<const unsigned char> bytes) { return bytes.size() > std::numeric_limits<DWORD>::max(); }
+
+}  // namespace
+
+global::Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const unsigned char> entropy)
+{
+    if (tooLarge(plain) || tooLarge(entropy)) {
+        return global::Fail("the data is too large to protect");
+    }
+    DATA_BLOB in = blobOf(plain);
+    DATA_BLOB extra = blobOf(entropy);
+    DATA_BLOB out{};
+    if (!CryptProtectData(&in, nullptr, entropy.empty() ? nullptr : &extra, nullptr, nullptr,
+                          CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+        return std::unexpected(lastError());
+    }
+    return takeBlob(out, false);
+}
+
+global::Result<Bytes> unprotectData(std::span<const unsigned char> block, std::span<const unsigned char> entropy)
+{
+    if (tooLarge(block) || tooLarge(entropy)) {
+        return global::Fail("the protected data is too large");
+    }
+    DATA_BLOB in = blobOf(block);
+    DATA_BLOB extra = blobOf(entropy);
+    DATA_BLOB out{};
+    if (!CryptUnprotectData(&in, nullptr, entropy.empty() ? nullptr : &extra, nullptr, nullptr,
+                            CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+        return std::unexpected(lastError());
+    }
+    return takeBlob(out, true);
+}
+
+}  // namespace store

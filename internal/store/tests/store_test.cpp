@@ -1,1 +1,0 @@
-// filled in by its package's work
