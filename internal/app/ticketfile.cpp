@@ -1,1 +1,46 @@
-// filled in by its package's work
+#include <mutex>
+
+#include "app/datafile.h"
+#include "app/replacefile.h"
+#include "app/service.h"
+#include "app/shared.h"
+#include "global/wipe.h"
+
+namespace app {
+
+Result<std::string> Service::getData() const
+{
+    auto folder = openFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    auto file = openFile(false);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
+    return readAll(*file, *folder / "data.cfg");
+}
+
+// data.cfg is replaced whole rather than rewritten in place, so a failed
+// write can never leave a half-written ticket file behind.
+Status Service::SaveTickets()
+{
+    std::string currentPin;
+    {
+        auto reader = RLocker();
+        std::lock_guard lock(reader);
+        currentPin = pin;
+    }
+    auto text = EncryptData(currentPin, salt);
+    global::Wipe(currentPin);
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    auto folder = openFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    return replaceFile(*folder / "data.cfg", *text);
+}
+
+}  // namespace app

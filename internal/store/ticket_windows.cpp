@@ -6,6 +6,10 @@
 #include <limits>
 #include <string>
 
+// Keeps windows.h from defining min and max macros.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <wincrypt.h>
 

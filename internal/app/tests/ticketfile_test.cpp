@@ -1,1 +1,201 @@
-// filled in by its package's work
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "app/service.h"
+#include "app/shared.h"
+#include "parseurl/otpurl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t entriesIn(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A temporary root holding the data folder (not created yet) and the
+// device-key folder ($XDG_DATA_HOME) of the test.
+class TicketFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "ticketfile-test-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        folder = root / "config" / "vestrel-2fa-desktop";
+        if (const char* old = std::getenv("XDG_DATA_HOME")) {
+            oldDataHome = old;
+        }
+        ::setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (oldDataHome) {
+            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+        fs::remove_all(root);
+    }
+
+    fs::path dataFile() const { return folder / "data.cfg"; }
+
+    void fill(app::Service& s)
+    {
+        s.pin = "2580";
+        s.Data.Period = 120;
+        auto t = std::make_shared<parseurl::OtpURL>();
+        t->Issuer = "Bank";
+        t->RawSecret = "JBSWY3DPEHPK3PXP";
+        s.Data.Tickets.push_back(t);
+        s.Data.TicketsNull = false;
+    }
+
+    fs::path root;
+    fs::path folder;
+    std::optional<std::string> oldDataHome;
+};
+
+TEST_F(TicketFileTest, GetDataCreatesMissingFolderAndEmptyFile)
+{
+    app::Service s(folder);
+    auto data = s.getData();
+    ASSERT_TRUE(data.has_value()) << data.error().Text();
+    EXPECT_EQ(*data, "");
+    EXPECT_TRUE(fs::is_directory(folder));
+    ASSERT_TRUE(fs::is_regular_file(dataFile()));
+    EXPECT_EQ(fs::file_size(dataFile()), 0u);
+}
+
+TEST_F(TicketFileTest, SavedTicketsReadBackWithThePin)
+{
+    fs::create_directories(folder);
+    // A longer old file: the new one must replace it whole, not overwrite
+    // its beginning.
+    std::ofstream(dataFile()) << std::string(10000, 'Q');
+
+    app::Service s(folder);
+    fill(s);
+    auto saved = s.SaveTickets();
+    ASSERT_TRUE(saved.has_value()) << saved.error().Text();
+
+    struct stat st {};
+    ASSERT_EQ(::stat(dataFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(entriesIn(folder), 1u);  // no temporary file left behind
+
+    app::Service back(folder);
+    auto text = back.getData();
+    ASSERT_TRUE(text.has_value()) << text.error().Text();
+    EXPECT_EQ(text->find_first_of("\r\n"), std::string::npos);
+    auto loaded = back.DecryptData("2580", app::salt, *text);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().Text();
+    EXPECT_EQ(back.Data.Period, 120);
+    ASSERT_EQ(back.Data.Tickets.size(), 1u);
+    EXPECT_EQ(back.Data.Tickets[0]->Issuer, "Bank");
+    EXPECT_EQ(back.Data.Tickets[0]->RawSecret, "JBSWY3DPEHPK3PXP");
+}
+
+// Every failure leaves the old data.cfg byte for byte and no stray file.
+TEST_F(TicketFileTest, FailedSaveKeepsTheOldFile)
+{
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& root)> breakIt;
+        std::function<void()> repair;
+        const char* prefix;
+    } cases[] = {
+        {"encryption",
+         [](const fs::path& r) {
+             fs::remove_all(r / "share");
+             fs::create_directories(r / "share");
+             std::ofstream(r / "share" / "vestrel-2fa-desktop") << "a file where the key folder belongs";
+         },
+         [] {}, "procencryptdata: "},
+        // A file size limit makes write() fail even for root, like a full disk.
+        {"write",
+         [](const fs::path&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{16, RLIM_INFINITY};
+             ::getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 16;
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         [] {
+             rlimit limit{};
+             ::getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = limit.rlim_max;
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+             std::signal(SIGXFSZ, SIG_DFL);
+         },
+         "write "},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root / "share");
+        fs::create_directories(folder);
+        const std::string old = "OLD-CONTENT-OF-DATA.CFG";
+        std::ofstream(dataFile(), std::ios::trunc) << old;
+
+        app::Service s(folder);
+        fill(s);
+        // The device key exists before anything breaks.
+        ASSERT_TRUE(s.EncryptData(s.pin, app::salt).has_value()) << c.name;
+        c.breakIt(root);
+        auto saved = s.SaveTickets();
+        c.repair();
+
+        ASSERT_FALSE(saved.has_value()) << c.name;
+        EXPECT_TRUE(saved.error().Text().starts_with(c.prefix)) << c.name << ": " << saved.error().Text();
+        EXPECT_EQ(readFile(dataFile()), old) << c.name;
+        EXPECT_EQ(entriesIn(folder), 1u) << c.name;
+        EXPECT_EQ(s.Data.Tickets.size(), 1u) << c.name;  // the change stays in memory
+    }
+}
+
+TEST_F(TicketFileTest, FailedRenameRemovesTheNewFile)
+{
+    // A data.cfg that is a non-empty folder cannot be replaced by a file.
+    fs::create_directories(dataFile() / "inside");
+    app::Service s(folder);
+    fill(s);
+    auto saved = s.SaveTickets();
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_TRUE(saved.error().Text().starts_with("rename ")) << saved.error().Text();
+    EXPECT_TRUE(fs::is_directory(dataFile() / "inside"));
+    EXPECT_EQ(entriesIn(folder), 1u);
+}
+
+TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
+{
+    // The data folder's parent is a file, so the folder cannot be made.
+    std::ofstream(root / "config") << "not a folder";
+    app::Service s(folder);
+    fill(s);
+    auto data = s.getData();
+    ASSERT_FALSE(data.has_value());
+    EXPECT_FALSE(data.error().Text().empty());
+    auto saved = s.SaveTickets();
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_FALSE(saved.error().Text().empty());
+    EXPECT_EQ(readFile(root / "config"), "not a folder");
+}
+
+}  // namespace
