@@ -52,9 +52,10 @@ Addresses foundDublicate(const Addresses& all)
 // The addresses that never repeat, in ascending byte order.
 Addresses uniqueAddresses(const Addresses& all, const Addresses& repeats)
 {
+    const std::set<std::string> repeated(repeats.begin(), repeats.end());
     Addresses out;
     for (const auto& address : all) {
-        if (std::find(repeats.begin(), repeats.end(), address) == repeats.end()) {
+        if (!repeated.contains(address)) {
             out.push_back(address);
         }
     }
@@ -79,7 +80,10 @@ TokenUIDMap mapTokenUID(const Items& items, const Addresses& addresses)
     const Addresses repeats = foundDublicate(addresses);
     TokenUIDMap out;
     for (const auto& address : repeats) {
-        out[address] = sliceTokenUID(items, address);
+        // An address repeats once per extra ticket; its list is built once.
+        if (!out.contains(address)) {
+            out[address] = sliceTokenUID(items, address);
+        }
     }
     for (const auto& address : uniqueAddresses(addresses, repeats)) {
         out[address] = sliceTokenUID(items, address);
