@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "global/error.h"
 #include "store/service.h"
@@ -62,6 +65,28 @@ public:
     std::atomic<bool> popupIsActive{false};
 
     // --- one-time codes (otpcode.cpp) ---------------------------------------
+
+    // The code a card shows for the ticket at `position`: its TOTP code for
+    // "totp", its HOTP code or mask for "hotp", and the empty text for another
+    // kind, a position without a ticket or a ticket that cannot produce a code.
+    // Without `now` the real time is used.
+    std::string updateOtpCode(std::int64_t position);
+    std::string updateOtpCode(std::int64_t position, std::chrono::system_clock::time_point now);
+    // The TOTP code of the ticket at `position`, whatever its kind.
+    std::string updateTotpCode(std::int64_t position);
+    std::string updateTotpCode(std::int64_t position, std::chrono::system_clock::time_point now);
+    // The HOTP code once activeHotpMap has an entry for `position`, the mask
+    // before that.
+    std::string updateHotpCode(std::int64_t position);
+    // The TOTP code of the first ticket whose AT.TokenUID is `tokenUID`;
+    // empty when none is.
+    std::string totpToken(std::string_view tokenUID);
+    std::string totpToken(std::string_view tokenUID, std::chrono::system_clock::time_point now);
+    // Advances the HOTP counter of the ticket at `position` by one under the
+    // exclusive lock, then saves the tickets. The save's failure is returned
+    // for the caller to ignore: the counter stays advanced in memory and
+    // reaches the file with the next save.
+    Status incrementCounter(std::int64_t position);
 
     // --- window and pages (GUI files) ---------------------------------------
 

@@ -42,6 +42,21 @@ TEST(OneTimeCode, Rfc4226Vectors)
     }
 }
 
+// RFC 6238 appendix B at T = 20000000000 s (step 666666666 of 30 s), each
+// hash with the seed length it expects.
+TEST(OneTimeCode, Rfc6238FarFutureStep)
+{
+    const auto seed = [](std::string_view text) {
+        return global::Base32Encode({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+    };
+    const std::uint64_t step = 20000000000 / 30;
+    EXPECT_EQ(global::OneTimeCode(seed("12345678901234567890"), "SHA1", 8, step), "65353130");
+    EXPECT_EQ(global::OneTimeCode(seed("12345678901234567890123456789012"), "SHA256", 8, step), "77737706");
+    EXPECT_EQ(global::OneTimeCode(seed("1234567890123456789012345678901234567890123456789012345678901234"), "SHA512",
+                                  8, step),
+              "47863826");
+}
+
 TEST(OneTimeCode, DigitCounts)
 {
     // Counter 7 truncates to 82162583.
