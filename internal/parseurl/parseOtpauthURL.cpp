@@ -5,6 +5,7 @@
 #include <string>
 
 #include "global/textcase.h"
+#include "global/wipe.h"
 #include "i18n/i18n.h"
 #include "parseurl/quote.h"
 #include "parseurl/unescape.h"
@@ -90,6 +91,7 @@ global::Status applyParameter(OtpURL& ticket, std::string_view piece, bool pushA
     }
     if (key == "secret") {
         ticket.RawSecret = global::ToUpper(*value);
+        global::Wipe(*value);
         return {};
     }
     if (key != "digits" && key != "period" && key != "counter") {

@@ -2,6 +2,7 @@
 
 #include "global/checkParameter.h"
 #include "global/textcase.h"
+#include "global/wipe.h"
 #include "i18n/i18n.h"
 #include "parseurl/unescape.h"
 
@@ -74,6 +75,7 @@ global::Result<ZorURL> parseZorticketURL(std::string_view text)
             link.Address = std::move(*value);
         } else if (name == "key") {
             link.Key = global::ToUpper(*value);
+            global::Wipe(*value);
         } else if (name == "pinLen") {
             link.PinLen = std::move(*value);
         }
