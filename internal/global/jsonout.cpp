@@ -1,10 +1,12 @@
 #include "global/jsonout.h"
 
+#include "global/wipe.h"
+
 namespace global {
 
 std::string DumpJSON(const nlohmann::ordered_json& value)
 {
-    const std::string plain = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string plain = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     // Outside strings compact JSON never contains these three characters, so
     // replacing them everywhere only touches string contents.
     std::string out;
@@ -17,6 +19,8 @@ std::string DumpJSON(const nlohmann::ordered_json& value)
         default: out.push_back(c);
         }
     }
+    // The text may hold ticket secrets; the caller owns the only copy now.
+    Wipe(plain);
     return out;
 }
 
