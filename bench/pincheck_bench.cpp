@@ -1,0 +1,89 @@
+// The cost of one PIN check on the PIN entry page: decrypting the stored
+// text of a 100-account store, with the right PIN and with a wrong one.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <stdlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include "app/shared.h"
+#include "store/service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPin = "482916";
+
+// The device key goes to a temporary folder, never into the user's own.
+struct TemporaryDataHome {
+    fs::path root;
+    TemporaryDataHome()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "pincheck-bench-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+    }
+    ~TemporaryDataHome()
+    {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+} dataHome;
+
+std::string storedText(int tickets)
+{
+    store::Service s;
+    s.Data.Period = 120;
+    s.Data.TicketsNull = false;
+    for (int i = 0; i < tickets; ++i) {
+        auto t = std::make_shared<parseurl::OtpURL>();
+        t->Type = "totp";
+        t->Issuer = "Issuer " + std::to_string(i);
+        t->Account = "user" + std::to_string(i) + "@example.com";
+        t->RawSecret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
+        t->Digits = 6;
+        t->Totp.Period = 30;
+        t->AT.Address = "https://push.example.com";
+        t->AT.TypeAccount = "mobileauth";
+        t->AT.TokenUID = "token-" + std::to_string(i);
+        s.Data.Tickets.push_back(std::move(t));
+    }
+    return s.EncryptData(kPin, app::salt).value();
+}
+
+void BM_PinCheckRight100(benchmark::State& state)
+{
+    const std::string text = storedText(100);
+    store::Service s;
+    for (auto _ : state) {
+        auto st = s.DecryptData(kPin, app::salt, text);
+        if (!st) {
+            state.SkipWithError(st.error().Text().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(st);
+    }
+}
+BENCHMARK(BM_PinCheckRight100)->Unit(benchmark::kMillisecond);
+
+void BM_PinCheckWrong100(benchmark::State& state)
+{
+    const std::string text = storedText(100);
+    store::Service s;
+    for (auto _ : state) {
+        auto st = s.DecryptData("000000", app::salt, text);
+        if (st || !st.error().Is(store::ErrInvalidPadding)) {
+            state.SkipWithError("a wrong PIN was not refused");
+            break;
+        }
+        benchmark::DoNotOptimize(st);
+    }
+}
+BENCHMARK(BM_PinCheckWrong100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
