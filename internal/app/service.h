@@ -5,13 +5,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/clock.h"
 #include "global/error.h"
 #include "store/service.h"
 
+class QToolBar;
+class QWidget;
+
 namespace app {
+
+class Window;
+
+// The mode of the PIN entry page.
+enum PinPageState { PinPageStartup = 1, PinPageChange = 2, PinPageLocked = 3 };
 
 using global::Error;
 using global::Result;
@@ -90,8 +102,65 @@ public:
 
     // --- window and pages (GUI files) ---------------------------------------
 
+    // Creates the GUI application with the program's theme and the master
+    // window: the alert window when another copy runs, else the first page
+    // chosen from data.cfg (Init).
+    Status New(bool anotherCopyRuns);
+    // Shows the PIN entry page when data.cfg has content, the set-PIN page
+    // when it is empty or missing.
+    Status Init(Window* window);
+    // Runs the event loop until the master window closes; the exit code.
+    int Run();
+    // Ends the event loop with `code`.
+    void quit(int code);
+    Window* MasterWindow() const;
+
+    // Time and timers of every page and worker; tests set a ManualClock.
+    Clock& clock() const { return *clock_; }
+    void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+
+    // Set by the main page each time it is built; each is safe to call more
+    // than once.
+    std::function<void()> stopUpdateList;
+    std::function<void()> stopVerifyPassword;
+    std::function<void()> updatePageWithList;
+    // When the store holds tickets: stops the auto-lock countdown, then the
+    // list refresh, then tells every survey worker to end.
+    void leaveMainPage();
+
+    // Pages return a widget that the caller puts into the window.
+    QWidget* pinPage(Window* window, PinPageState state, std::string data);
+    QWidget* setPinPage(Window* window, bool pinChange);
+    void MainPage(Window* window);
+    QWidget* alertPage();
+
+    // A toolbar whose back arrow shows the main page and then runs `action`.
+    QToolBar* goBackToolBar(const std::string& title, std::function<void()> action, Window* window);
+    // The error page's toolbar: a back arrow that shows `back` (the main page
+    // when empty) and then runs `action`, and a copy action for `text`.
+    QToolBar* goErrToolBar(const std::string& text, std::function<void()> action, Window* window,
+                           std::function<void()> back = {});
+    // Replaces the window's content by the error page; see goErrToolBar for
+    // `action` and `back`. With `leavingMainPage` the main page's activities
+    // are stopped first.
+    void errorPage(bool leavingMainPage, const std::string& title, const std::optional<Error>& err,
+                   std::function<void()> action, Window* window, std::function<void()> back = {});
+    // A modal dialog with the message and an "OK" button that runs `action`.
+    void simpleErrorDialog(const std::string& title, const std::string& message, std::function<void()> action,
+                           Window* window);
+
 private:
     std::filesystem::path dataFolder_;  // empty: the default folder
+
+    // The Qt application and the master window (app.cpp).
+    struct Gui;
+    struct GuiDeleter {
+        void operator()(Gui* gui) const;
+    };
+    std::unique_ptr<Gui, GuiDeleter> gui_;
+    // Declared after the GUI, so it is destroyed first: its timers are
+    // stopped before the window goes.
+    std::shared_ptr<Clock> clock_ = NewRealClock();
 };
 
 }  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace app {
+
+class Window;
+
+// A modal pop-up: a child of the window that covers all of it, dims the page
+// below and takes every click and key meant for it, with the content on a
+// centred panel. Created hidden. It belongs to the window; DeleteWith ties
+// its life to a page element instead.
+class PopUp : public QWidget {
+public:
+    PopUp(QWidget* content, Window* window);
+
+    void Show();
+    void Hide();
+    bool Shown() const { return isVisible(); }
+
+    // The size of the content area. Until it is set, the content's natural
+    // size is used, as far as the window has room.
+    void Resize(QSize inner);
+    QSize InnerSize() const;
+    // The smallest panel that holds the content, padding included.
+    QSize MinSize() const;
+    // Lays the panel out again after the content changed.
+    void Refresh();
+
+    QWidget* Content() const { return content_; }
+    QWidget* Panel() const { return panel_; }
+
+    // Deletes the pop-up when `owner` is destroyed, for a pop-up that belongs
+    // to one page.
+    void DeleteWith(QObject* owner);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layoutPanel();
+    QSize naturalInner(QSize room) const;
+    QList<QWidget*> focusables() const;
+
+    QWidget* panel_;
+    QWidget* content_;
+    QSize inner_;  // empty until Resize
+};
+
+// The confirmation dialog: a title, the content and two buttons, the
+// dismiss button (cancel icon) and the confirm button (confirm icon, primary
+// colour). Either button hides it and calls `answer` with true for confirm,
+// false for dismiss; the dialog is then deleted. Shown at once; the returned
+// pop-up may be resized.
+PopUp* ShowConfirmDialog(const QString& title, const QString& confirmText, const QString& dismissText,
+                         QWidget* content, std::function<void(bool)> answer, Window* window);
+
+}  // namespace app

@@ -1,0 +1,185 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "app/generalDialog.h"
+#include "app/popup.h"
+#include "app/theme.h"
+#include "guitest.h"
+
+namespace app::testing {
+namespace {
+
+class DialogTest : public GuiTest {
+protected:
+    // A dialog whose content is one label of the given minimum size.
+    customDialog* makeDialog(const QString& title, std::function<void()> action, QSize contentMin = {100, 40})
+    {
+        auto* content = new QLabel("content");
+        content->setObjectName("dialogContent");
+        content->setMinimumSize(contentMin);
+        return newCustomDialog(title, "Dismiss", std::move(action), content, window.get());
+    }
+};
+
+TEST_F(DialogTest, ButtonRunsActionThenHidesThenClosedCallbacksLastSetFirst)
+{
+    std::vector<std::string> calls;
+    customDialog* dialog = nullptr;
+    dialog = makeDialog("Title", [&] {
+        calls.push_back(dialog->popUp()->Shown() ? "action while shown" : "action while hidden");
+    });
+    dialog->callback = [&](bool response) { calls.push_back(std::string("earlier callback ") + (response ? "true" : "false")); };
+    dialog->SetOnClosed([&] { calls.push_back(dialog->popUp()->Shown() ? "first while shown" : "first"); });
+    dialog->SetOnClosed([&] { calls.push_back("second"); });
+    dialog->Show();
+    ASSERT_TRUE(dialog->popUp()->Shown());
+
+    click("dialogDismiss");
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"action while shown", "second", "first", "earlier callback false"}));
+    EXPECT_FALSE(dialog->popUp()->Shown());
+}
+
+TEST_F(DialogTest, HideReportsFalseAndTheDialogCanBeShownAgain)
+{
+    int closed = 0;
+    bool actionRan = false;
+    customDialog* dialog = makeDialog("Title", [&] { actionRan = true; });
+    dialog->callback = [&](bool response) { closed += response ? 100 : 1; };
+    dialog->Show();
+    dialog->Hide();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(actionRan);
+    dialog->Show();
+    EXPECT_TRUE(dialog->popUp()->Shown());
+}
+
+TEST_F(DialogTest, ShowUsesTheNaturalSizeUntilResized)
+{
+    customDialog* dialog = makeDialog("Title", {});
+    dialog->Show();
+    const QSize natural = dialog->popUp()->Content()->sizeHint();
+    EXPECT_EQ(dialog->popUp()->InnerSize(), natural);
+    const QSize pad(2 * myTheme{}.Size("padding"), 2 * myTheme{}.Size("padding"));
+    EXPECT_TRUE((natural + pad).expandedTo(dialog->MinSize()) == natural + pad) << "natural is at least minimal";
+
+    dialog->Resize(QSize(300, 200));
+    EXPECT_EQ(dialog->popUp()->InnerSize(), QSize(300, 200));
+    dialog->Hide();
+    dialog->Show();
+    EXPECT_EQ(dialog->popUp()->InnerSize(), QSize(300, 200));
+}
+
+TEST_F(DialogTest, LayoutPlacesThePartsByTheFormulas)
+{
+    customDialog* dialog = makeDialog("Title", {});
+    dialog->Resize(QSize(300, 200));
+    dialog->Show();
+    drain();
+    const int p = myTheme{}.Size("padding");
+    auto* title = find<QLabel>("dialogTitle");
+    auto* buttons = find("dialogButtons");
+    auto* content = find("dialogContent");
+    auto* background = find("dialogBackground");
+    auto* icon = find("dialogIcon");
+    const int L = title->minimumSizeHint().height();
+    const QSize B = buttons->minimumSizeHint();
+
+    EXPECT_EQ(background->geometry(), QRect(0, 0, 300, 200));
+    const int s = 2 * 16 + 2 * L - p;
+    EXPECT_EQ(icon->geometry(), QRect(300 - s + p, -p, s, s)) << icon->geometry().y() << " " << icon->geometry().height() << " s=" << s;
+    const int buttonsY = 200 - 16 - B.height();
+    EXPECT_EQ(buttons->geometry(), QRect(150 - B.width() / 2, buttonsY, B.width(), B.height()));
+    EXPECT_EQ(content->geometry(), QRect(16, L + 16, 300 - 32, (buttonsY - p) - (L + 16)));
+    EXPECT_EQ(title->pos(), QPoint(0, 0));
+    // The dismiss button sits on its grey plate at its natural width.
+    EXPECT_EQ(find("dialogButtonPlate")->palette().color(QPalette::Window), QColor(217, 217, 214));
+}
+
+TEST_F(DialogTest, MinSizeFollowsTheFormula)
+{
+    customDialog* dialog = makeDialog("Title", {}, QSize(250, 60));
+    const int p = myTheme{}.Size("padding");
+    auto* title = find<QLabel>("dialogTitle");
+    const QSize B = find("dialogButtons")->minimumSizeHint();
+    const int L = title->minimumSizeHint().height();
+    const QSize layoutMin(std::max({250, B.width(), title->minimumSizeHint().width()}) + 32, 60 + B.height() + L + p + 32);
+    EXPECT_EQ(dialog->MinSize(), layoutMin + QSize(2 * p, 2 * p));
+}
+
+TEST_F(DialogTest, TwoLineTitleMovesTheContentDown)
+{
+    customDialog* one = makeDialog("Title", {});
+    one->Resize(QSize(300, 240));
+    one->Show();
+    drain();
+    const int oneLineY = find("dialogContent")->y();
+    one->Hide();
+    delete one->popUp();
+
+    customDialog* two = makeDialog("Title\nsecond line", {});
+    two->Resize(QSize(300, 240));
+    two->Show();
+    drain();
+    const int L = find<QLabel>("dialogTitle")->minimumSizeHint().height();
+    EXPECT_EQ(find("dialogContent")->y(), L + 16);
+    EXPECT_GT(find("dialogContent")->y(), oneLineY);
+}
+
+TEST_F(DialogTest, SetDismissTextAndBackground)
+{
+    customDialog* dialog = makeDialog("Title", {});
+    dialog->SetDismissText("Close it");
+    EXPECT_EQ(find<QPushButton>("dialogDismiss")->text(), "Close it");
+    auto* background = dynamic_cast<themedBackground*>(find("dialogBackground"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->Fill(), QColor(255, 255, 255, 230));
+}
+
+TEST_F(DialogTest, PopUpBlocksClicksAndKeysOfThePageBelow)
+{
+    auto* page = new QWidget;
+    auto* pageButton = new QPushButton("page", page);
+    pageButton->setObjectName("pageButton");
+    pageButton->setGeometry(10, 10, 100, 40);
+    int pageClicks = 0;
+    QObject::connect(pageButton, &QPushButton::clicked, [&] { ++pageClicks; });
+    window->SetContent(page);
+    drain();
+
+    clickAt(QPoint(30, 30));
+    ASSERT_EQ(pageClicks, 1) << "the click does not reach the page even without a pop-up";
+
+    pageButton->setFocus();
+    customDialog* dialog = makeDialog("Title", {});
+    dialog->Show();
+    clickAt(QPoint(30, 30));
+    EXPECT_EQ(pageClicks, 1);
+    // The focus moved into the pop-up, and Tab keeps it there.
+    EXPECT_TRUE(dialog->popUp()->isAncestorOf(window->focusWidget()));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog->popUp()->isAncestorOf(window->focusWidget()));
+
+    dialog->Hide();
+    clickAt(QPoint(30, 30));
+    EXPECT_EQ(pageClicks, 2);
+}
+
+TEST_F(DialogTest, ConfirmDialogAnswersAndGoes)
+{
+    for (bool confirm : {true, false}) {
+        std::vector<bool> answers;
+        ShowConfirmDialog("Delete?", "Yes", "No", new QLabel("sure?"), [&](bool yes) { answers.push_back(yes); },
+                          window.get());
+        ASSERT_EQ(count("confirmDialog"), 1);
+        click(confirm ? "confirmConfirm" : "confirmDismiss");
+        EXPECT_EQ(answers, std::vector<bool>{confirm});
+        EXPECT_EQ(count("confirmDialog"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,194 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/popup.h"
+#include "guitest.h"
+#include "parseurl/otpurl.h"
+
+namespace app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ErrorPageTest : public GuiTest {
+protected:
+    void addTicket()
+    {
+        service->Lock();
+        service->Data.Tickets.push_back(std::make_shared<parseurl::OtpURL>());
+        service->Unlock();
+    }
+    // The labels of the page's free-layout area.
+    int areaLabels() { return static_cast<int>(find("errorArea")->findChildren<QLabel*>().size()); }
+    QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+};
+
+TEST_F(ErrorPageTest, WithoutErrorTwoItemsAndTheTitleAloneIsCopied)
+{
+    service->errorPage(true, "Could not read", std::nullopt, {}, window.get());
+    EXPECT_EQ(areaLabels(), 2);
+    EXPECT_EQ(find<QLabel>("errorHeader")->text(), "Error");
+    EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Could not read");
+    EXPECT_EQ(window->findChild<QLabel*>("errorText"), nullptr);
+
+    QGuiApplication::clipboard()->setText("something else");
+    click("copyButton");
+    EXPECT_EQ(clipboard(), "Could not read");
+}
+
+TEST_F(ErrorPageTest, WithErrorThreeItemsPlacedAndBothTextsCopied)
+{
+    service->errorPage(true, "Could not read", Error::New("disk is gone"), {}, window.get());
+    EXPECT_EQ(areaLabels(), 3);
+    EXPECT_EQ(find("errorHeader")->geometry(), QRect(90, 40, 200, 50));
+    EXPECT_EQ(find("errorTitle")->geometry(), QRect(20, 90, 260, 50));
+    EXPECT_EQ(find("errorText")->geometry(), QRect(20, 150, 260, 50));
+    EXPECT_EQ(find<QLabel>("errorText")->text(), "disk is gone");
+    click("copyButton");
+    EXPECT_EQ(clipboard(), "Could not read disk is gone");
+}
+
+TEST_F(ErrorPageTest, BackShowsTheMainPageThenRunsTheAction)
+{
+    QString contentWhenActionRan;
+    service->errorPage(false, "t", std::nullopt, [&] { contentWhenActionRan = window->Content()->objectName(); },
+                       window.get());
+    click("backButton");
+    EXPECT_EQ(contentWhenActionRan, "mainPage");
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+}
+
+TEST_F(ErrorPageTest, BackDestinationReplacesTheMainPage)
+{
+    std::vector<std::string> calls;
+    service->errorPage(
+        false, "t", std::nullopt, [&] { calls.push_back("action"); }, window.get(),
+        [&] {
+            calls.push_back("destination");
+            auto* page = new QWidget;
+            page->setObjectName("pinAgain");
+            window->SetContent(page);
+        });
+    click("backButton");
+    EXPECT_EQ(calls, (std::vector<std::string>{"destination", "action"}));
+    EXPECT_EQ(window->Content()->objectName(), "pinAgain");
+}
+
+TEST_F(ErrorPageTest, LeavingTheMainPageStopsItsActivitiesOnlyWithTickets)
+{
+    std::vector<std::string> stops;
+    service->stopVerifyPassword = [&] { stops.push_back("countdown"); };
+    service->stopUpdateList = [&] { stops.push_back("list"); };
+    workClientMap.Set("https://a.example", true);
+    workClientMap.Set("https://b.example", true);
+
+    service->errorPage(true, "t", std::nullopt, {}, window.get());
+    EXPECT_TRUE(stops.empty()) << "no ticket, nothing was started";
+    EXPECT_TRUE(workClientMap.Get("https://a.example"));
+
+    addTicket();
+    service->errorPage(false, "t", std::nullopt, {}, window.get());
+    EXPECT_TRUE(stops.empty()) << "the flag is clear";
+
+    service->errorPage(true, "t", std::nullopt, {}, window.get());
+    EXPECT_EQ(stops, (std::vector<std::string>{"countdown", "list"}));
+    for (const auto& [address, run] : workClientMap.Snapshot()) {
+        EXPECT_FALSE(run) << address;
+    }
+}
+
+TEST_F(ErrorPageTest, TwoCopiesShowOneNoticeHiddenHalfASecondAfterTheFirst)
+{
+    service->errorPage(false, "t", std::nullopt, {}, window.get());
+    ASSERT_EQ(count("copiedNotice"), 1);
+    auto* notice = find<PopUp>("copiedNotice");
+    EXPECT_FALSE(notice->Shown());
+    EXPECT_EQ(notice->InnerSize(), QSize(130, 40));
+
+    click("copyButton");
+    EXPECT_TRUE(notice->Shown());
+    advance(300ms);
+    // The notice covers the toolbar: tap the copy button directly.
+    QTest::mouseClick(find<QToolButton>("copyButton"), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(notice->Shown());
+    EXPECT_EQ(count("copiedNotice"), 1);
+
+    advance(199ms);
+    EXPECT_TRUE(notice->Shown());
+    advance(1ms);
+    EXPECT_FALSE(notice->Shown()) << "hidden 500 ms after the first copy";
+    advance(300ms);
+    EXPECT_FALSE(notice->Shown());
+    EXPECT_EQ(clock->Pending(), 0u);
+}
+
+TEST_F(ErrorPageTest, NoticeGoesWithItsPageAndALateTimerIsHarmless)
+{
+    service->errorPage(false, "t", std::nullopt, {}, window.get());
+    click("copyButton");
+    window->SetContent(new QWidget);
+    EXPECT_EQ(count("copiedNotice"), 0);
+    advance(500ms);
+}
+
+TEST_F(ErrorPageTest, SimpleErrorDialogShowsTheMessageAndOkRunsTheAction)
+{
+    auto* page = new QWidget;
+    window->SetContent(page);
+    int actions = 0;
+    service->simpleErrorDialog("Padding error", "An empty field was detected! Please insert a link", [&] { ++actions; },
+                              window.get());
+    EXPECT_EQ(find<QLabel>("dialogTitle")->text(), "Padding error");
+    auto* message = find<QLabel>("errorDialogMessage");
+    EXPECT_EQ(message->text(), "An empty field was detected! Please insert a link");
+    EXPECT_TRUE(message->wordWrap());
+    EXPECT_FALSE(message->font().bold());
+    EXPECT_EQ(find<QAbstractButton>("dialogDismiss")->text(), "OK");
+    // The dialog finds room for every line of the wrapped message.
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_TRUE(window->rect().contains(find("popUpPanel")->geometry()));
+
+    click("dialogDismiss");
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(count("customDialog"), 0);
+    EXPECT_EQ(window->Content(), page);
+}
+
+TEST_F(ErrorPageTest, BackToolbarShowsTheMainPageBeforeTheAction)
+{
+    QString contentWhenActionRan;
+    QToolBar* bar = service->goBackToolBar("Change PIN", [&] { contentWhenActionRan = window->Content()->objectName(); },
+                                           window.get());
+    auto* page = new QWidget;
+    bar->setParent(page);
+    window->SetContent(page);
+    EXPECT_EQ(find<QLabel>("toolbarTitle")->text(), "Change PIN");
+    EXPECT_TRUE(find<QLabel>("toolbarTitle")->font().bold());
+    click("backButton");
+    EXPECT_EQ(contentWhenActionRan, "mainPage");
+}
+
+TEST_F(ErrorPageTest, IconOnlyButtonsHaveAccessibleNames)
+{
+    service->errorPage(false, "t", std::nullopt, {}, window.get());
+    const auto buttons = window->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QToolButton* b : buttons) {
+        if (b->objectName() == "qt_toolbar_ext_button") {
+            continue;  // Qt's own overflow arrow, hidden while all fits
+        }
+        EXPECT_FALSE(b->objectName().isEmpty());
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace app {
+
+// Button styles: Medium is the ordinary flat button, High the primary
+// colour, Danger the theme's "error" colour.
+enum class Importance { Medium, High, Danger };
+
+void SetImportance(QAbstractButton* button, Importance importance);
+
+// A text read as Markdown, where only headings occur: "# " gives bold 24,
+// "## " bold 18, "### " bold 14 (the marker is not shown); any other text is
+// a plain label.
+QLabel* richText(std::string_view markdown, QWidget* parent = nullptr);
+
+// A plain label, centred or leading, optionally bold, always word-wrapped.
+QLabel* wrappedLabel(const QString& text, Qt::Alignment alignment, bool bold, QWidget* parent = nullptr);
+
+// Puts `child` into a container without layout at a fixed position and size.
+void place(QWidget* child, QWidget* area, int x, int y, int width, int height);
+
+// A vertical stack with the theme's padding between the items.
+QWidget* vbox(std::initializer_list<QWidget*> items);
+
+// A widget that takes all free width of a toolbar or row.
+QWidget* spacer();
+
+// Adds an icon-only action to a toolbar. The button gets `objectName` and,
+// for screen readers, `accessibleName`.
+QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QString& objectName,
+                              const QString& accessibleName, std::function<void()> onTap);
+
+// A toolbar in the program's look, without a handle and not movable.
+QToolBar* newToolbar(const QString& objectName);
+
+}  // namespace app

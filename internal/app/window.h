@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+namespace app {
+
+// The program's top-level window. Its whole area shows one page, the
+// content; pop-ups are further children drawn over it (see PopUp).
+class Window : public QWidget {
+public:
+    explicit Window(const QString& title);
+
+    // Shows `page` in place of the current one. The old page is deleted once
+    // control returns to the event loop, so a button of the old page may
+    // replace the content from its own click handler.
+    void SetContent(QWidget* page);
+    QWidget* Content() const { return content_; }
+
+    // Fixes the window's size; the user cannot change it.
+    void SetFixedSize(QSize size) { setFixedSize(size); }
+
+    // Closing the master window ends the application, whatever other
+    // windows are open.
+    void SetMaster() { master_ = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* content_ = nullptr;
+    bool master_ = false;
+};
+
+}  // namespace app
