@@ -15,11 +15,15 @@
 #include "global/error.h"
 #include "store/service.h"
 
+class QLabel;
+class QPushButton;
+class QString;
 class QToolBar;
 class QWidget;
 
 namespace app {
 
+class ValidPasswordEntry;
 class Window;
 
 // The mode of the PIN entry page.
@@ -133,6 +137,36 @@ public:
     QWidget* setPinPage(Window* window, bool pinChange);
     void MainPage(Window* window);
     QWidget* alertPage();
+
+    // --- PIN pages (pinPage.cpp, setPinPage.cpp, pinLockoutPage.cpp) -------
+
+    // The PIN entry page of `state` with the toolbar its mode has: none at
+    // start-up, a back arrow to the main page for a change, a plain title
+    // after the auto-lock.
+    QWidget* pinPageContent(Window* window, PinPageState state, std::string data);
+    // One check of the typed PIN against the stored text `data`.
+    void validatePassword(PinPageState state, const std::string& data, Window* window, QPushButton* btn,
+                          QPushButton* warningBtn, QLabel* labelPinError, ValidPasswordEntry* entry);
+    // Tells the user that a check failed: a pop-up for a wrong PIN, the error
+    // page for anything else (`err` empty: nothing to add to its title).
+    void checkValidPadding(const std::optional<Error>& err, Window* window, PinPageState state,
+                           const std::string& data);
+    void errorPinPopUp(const std::string& title, Window* window);
+    // Makes `text` the PIN in use, saves the store under it and shows the
+    // main page.
+    void savePin(const QString& text, Window* window);
+    // The 30-second lockout after the `n`th wrong PIN.
+    void pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPushButton* btn, QPushButton* warningBtn);
+    void updateTimer(int n, int remaining, QLabel* label);
+    // Deletes every account and returns the page that says so.
+    QWidget* tenFalsePinPadding(Window* window);
+
+    // --- main page (mainPage.cpp) -------------------------------------------
+
+    QWidget* StartPage(Window* window);
+    void showSettingMenu(Window* window);
+    // The removed-tokens sync after the start-up unlock; not built yet.
+    void removeTokenSurvey(Window* window);
 
     // A toolbar whose back arrow shows the main page and then runs `action`.
     QToolBar* goBackToolBar(const std::string& title, std::function<void()> action, Window* window);
