@@ -60,8 +60,9 @@ TEST_F(ErrorPageTest, BackShowsTheMainPageThenRunsTheAction)
     service->errorPage(false, "t", std::nullopt, [&] { contentWhenActionRan = window->Content()->objectName(); },
                        window.get());
     click("backButton");
-    EXPECT_EQ(contentWhenActionRan, "mainPage");
-    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+    // Without tickets the main page is the start page.
+    EXPECT_EQ(contentWhenActionRan, "startPage");
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
 }
 
 TEST_F(ErrorPageTest, BackDestinationReplacesTheMainPage)
@@ -172,7 +173,7 @@ TEST_F(ErrorPageTest, BackToolbarShowsTheMainPageBeforeTheAction)
     EXPECT_EQ(find<QLabel>("toolbarTitle")->text(), "Change PIN");
     EXPECT_TRUE(find<QLabel>("toolbarTitle")->font().bold());
     click("backButton");
-    EXPECT_EQ(contentWhenActionRan, "mainPage");
+    EXPECT_EQ(contentWhenActionRan, "startPage");
 }
 
 TEST_F(ErrorPageTest, IconOnlyButtonsHaveAccessibleNames)

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/pinEntry.h"
+#include "app/popup.h"
+#include "app/shared.h"
+#include "guitest.h"
+#include "parseurl/otpurl.h"
+#include "store/service.h"
+
+namespace app::testing {
+
+// The PIN pages on a temporary data folder. The device key that protects
+// data.cfg lives under $XDG_DATA_HOME, which points into the test's folder.
+class PinTest : public GuiTest {
+protected:
+    PinTest()
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) {
+            oldDataHome_ = old;
+        }
+        ::setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
+    }
+    ~PinTest() override
+    {
+        if (oldDataHome_) {
+            ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+    }
+
+    std::filesystem::path dataFile() const { return dir / "data.cfg"; }
+
+    // The text of data.cfg for a store of `tickets` accounts and `period`
+    // under `pin`.
+    static std::string storedText(const std::string& pin, int tickets, std::int64_t period = 0)
+    {
+        store::Service s;
+        s.Data.Period = period;
+        for (int i = 0; i < tickets; ++i) {
+            auto t = std::make_shared<parseurl::OtpURL>();
+            t->Type = "totp";
+            t->Issuer = "Issuer " + std::to_string(i);
+            t->Account = "user" + std::to_string(i);
+            t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+            t->Digits = 6;
+            t->Totp.Period = 30;
+            s.Data.Tickets.push_back(t);
+            s.Data.TicketsNull = false;
+        }
+        auto text = s.EncryptData(pin, salt);
+        EXPECT_TRUE(text) << (text ? "" : text.error().Text());
+        return text.value_or("");
+    }
+
+    // Types `text` into an entry key by key; unlike QTest::keyClicks it also
+    // takes characters outside ASCII.
+    void typeText(const QString& name, const QString& text)
+    {
+        auto* field = find<QLineEdit>(name);
+        ASSERT_NE(field, nullptr);
+        for (QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        drain();
+    }
+
+    void writeDataFile(const std::string& text) { std::ofstream(dataFile(), std::ios::binary) << text; }
+    std::uintmax_t dataFileSize() const { return std::filesystem::file_size(dataFile()); }
+
+    void showPinPage(PinPageState state, const std::string& data)
+    {
+        window->SetContent(service->pinPageContent(window.get(), state, data));
+        drain();
+    }
+
+    ValidPasswordEntry* entry() { return find<ValidPasswordEntry>("pinEntry"); }
+    QLabel* errorLabel() { return find<QLabel>("pinErrorLabel"); }
+    QPushButton* okButton() { return find<QPushButton>("pinOk"); }
+
+    // The wrong-PIN pop-up, when one is on screen.
+    PopUp* shownPopUp()
+    {
+        drain();
+        for (auto* p : window->findChildren<PopUp*>("pinPopUp")) {
+            if (p->isVisible()) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+    // Types `pin` into the emptied entry and presses OK; a wrong-PIN pop-up
+    // left from before is dismissed first, as a user would.
+    void tryPin(const QString& pin)
+    {
+        if (shownPopUp()) {
+            click("pinPopUpOk");
+        }
+        entry()->clear();
+        if (pin.size() > 100) {
+            entry()->setText(pin);  // thousands of key events would only slow the test
+        } else {
+            typeText("pinEntry", pin);
+        }
+        click("pinOk");
+    }
+
+    std::size_t ticketCount()
+    {
+        service->RLock();
+        const std::size_t n = service->Data.Tickets.size();
+        service->RUnlock();
+        return n;
+    }
+
+private:
+    std::optional<std::string> oldDataHome_;
+};
+
+}  // namespace app::testing

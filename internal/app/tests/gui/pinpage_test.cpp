@@ -1,0 +1,369 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+
+#include "i18n/i18n.h"
+#include "pinfixture.h"
+
+namespace app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PinPageTest : public PinTest {
+protected:
+    void SetUp() override
+    {
+        stored = storedText(kPin, 3, 90);
+        writeDataFile(stored);
+    }
+    void TearDown() override { i18n::SetLanguage("en"); }
+
+    // Runs the lockout's remaining ticks, one second each.
+    void tick(int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            advance(1s);
+        }
+    }
+    // Wrong PINs up to the `n`th, waiting out the lockouts on the way.
+    void failUpTo(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            tryPin("000000");
+            if (i % 3 == 0 && i < n) {
+                tick(31);
+                if (i == 9) {
+                    click("pinWarningOk");
+                }
+            }
+        }
+    }
+    QString label() { return errorLabel()->text(); }
+
+    static constexpr const char* kPin = "482916";
+    std::string stored;
+};
+
+TEST_F(PinPageTest, LayoutByMode)
+{
+    const struct {
+        PinPageState state;
+        int dy;
+        const char* toolbar;
+    } cases[] = {
+        {PinPageStartup, 60, nullptr},
+        {PinPageChange, 0, "backToolbar"},
+        {PinPageLocked, 0, "lockedToolbar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        showPinPage(c.state, stored);
+        EXPECT_EQ(find("pinHeading")->geometry(), QRect(70, 85 + c.dy, 200, 50));
+        EXPECT_EQ(find<QLabel>("pinHeading")->text(), "Enter PIN code");
+        EXPECT_EQ(find("pinErrorLabel")->geometry(), QRect(25, 140 + c.dy, 270, 50));
+        EXPECT_EQ(find("pinForm")->geometry(), QRect(20, 130 + c.dy, 250, 100));
+        EXPECT_EQ(find("pinOk")->geometry(), QRect(120, 215 + c.dy, 80, 50));
+        EXPECT_EQ(find("pinWarningOk")->geometry(), QRect(120, 255 + c.dy, 80, 50));
+        EXPECT_EQ(find<QPushButton>("pinOk")->text(), "   OK   ");
+        EXPECT_FALSE(find("pinWarningOk")->isVisible());
+        EXPECT_FALSE(okButton()->isEnabled());
+        EXPECT_FALSE(entry()->hasFocus());
+        EXPECT_EQ(entry()->placeholderText(), "Enter PIN code");
+        EXPECT_EQ(count("backToolbar") + count("lockedToolbar"), c.toolbar ? 1 : 0);
+        if (c.toolbar) {
+            EXPECT_EQ(count(c.toolbar), 1);
+        }
+    }
+    showPinPage(PinPageLocked, stored);
+    EXPECT_EQ(find<QLabel>("toolbarTitle")->text(), "Checking application PIN code");
+    showPinPage(PinPageChange, stored);
+    EXPECT_EQ(find<QLabel>("toolbarTitle")->text(), "Change PIN");
+}
+
+TEST_F(PinPageTest, EntryRule)
+{
+    showPinPage(PinPageStartup, stored);
+    typeText("pinEntry", "12 3");
+    EXPECT_FALSE(okButton()->isEnabled());
+    EXPECT_EQ(entry()->validationError(), "PIN code contains spaces");
+    EXPECT_TRUE(entry()->indicatorShown());
+    QTest::keyClick(entry(), Qt::Key_Return);
+    drain();
+    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(shownPopUp(), nullptr);
+
+    entry()->clear();
+    drain();
+    EXPECT_FALSE(okButton()->isEnabled());
+    EXPECT_EQ(entry()->validationError(), "PIN code is missing");
+    QTest::keyClick(entry(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(service->Counter, 0);
+
+    // No minimum length here.
+    typeText("pinEntry", "1");
+    EXPECT_TRUE(okButton()->isEnabled());
+    EXPECT_EQ(entry()->validationError(), "");
+}
+
+TEST_F(PinPageTest, FirstWrongPinShowsThePopUp)
+{
+    showPinPage(PinPageStartup, stored);
+    tryPin("000000");
+    PopUp* popup = shownPopUp();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->InnerSize(), QSize(240, 100));
+    EXPECT_EQ(find<QLabel>("pinPopUpTitle")->text(), "Incorrect PIN code");
+    EXPECT_EQ(service->Counter, 1);
+    EXPECT_EQ(entry()->text(), "000000");
+    EXPECT_TRUE(okButton()->isEnabled());
+    EXPECT_TRUE(service->pin.empty());
+    click("pinPopUpOk");
+    EXPECT_EQ(shownPopUp(), nullptr);
+}
+
+TEST_F(PinPageTest, EnterChecksLikeOk)
+{
+    showPinPage(PinPageStartup, stored);
+    typeText("pinEntry", "000000");
+    QTest::keyClick(entry(), Qt::Key_Enter, Qt::KeypadModifier);
+    drain();
+    EXPECT_EQ(service->Counter, 1);
+    EXPECT_NE(shownPopUp(), nullptr);
+}
+
+// The wait message at 30, 22, 21, 11 and 0 seconds; the entry comes back
+// after the 31st tick and the timer ends at the 32nd.
+TEST_F(PinPageTest, ThirdWrongPinLocksOutForThirtyTicks)
+{
+    const struct {
+        const char* language;
+        const char* prefix;
+        const char* s30;
+        const char* s22;
+        const char* s21;
+        const char* s11;
+        const char* s0;
+    } cases[] = {
+        {"en", "PIN was entered incorrectly 3 times. To continue, you need to wait ", "30 seconds", "22 seconds",
+         "21 second", "11 seconds", "0 seconds"},
+        {"ru", "Пароль был введен неверно 3 раза. Для продолжения работы необходимо подождать ", "30 секунд",
+         "22 секунды", "21 секунду", "11 секунд", "0 секунд"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        i18n::SetLanguage(c.language);
+        service->Counter = 0;
+        showPinPage(PinPageStartup, stored);
+        const QString prefix = QString::fromUtf8(c.prefix);
+        failUpTo(3);
+        EXPECT_EQ(shownPopUp(), nullptr) << "no pop-up for a lockout";
+        EXPECT_FALSE(entry()->isVisible());
+        EXPECT_FALSE(okButton()->isVisible());
+        EXPECT_TRUE(entry()->blockEnter);
+        EXPECT_TRUE(errorLabel()->isVisible());
+        EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s30));
+
+        // Enter reaches the hidden entry and does nothing.
+        QTest::keyClick(entry(), Qt::Key_Return);
+        drain();
+        EXPECT_EQ(service->Counter, 3);
+
+        tick(1);
+        EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s30));
+        tick(8);
+        EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s22));
+        tick(1);
+        EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s21));
+        tick(10);
+        EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s11));
+        tick(10);
+        EXPECT_FALSE(entry()->isVisible()) << "still locked after 30 ticks";
+        tick(1);
+        EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s0));
+        EXPECT_TRUE(entry()->isVisible());
+        EXPECT_TRUE(okButton()->isVisible());
+        EXPECT_FALSE(entry()->blockEnter);
+        EXPECT_FALSE(errorLabel()->isVisible());
+        EXPECT_EQ(clock->Pending(), 1u);
+        tick(1);
+        EXPECT_EQ(clock->Pending(), 0u);
+    }
+}
+
+TEST_F(PinPageTest, SixthWrongPinInRussian)
+{
+    i18n::SetLanguage("ru");
+    showPinPage(PinPageLocked, stored);
+    failUpTo(6);
+    EXPECT_TRUE(label().startsWith(QString::fromUtf8("Пароль был введен неверно 6 раз.")));
+}
+
+TEST_F(PinPageTest, NinthWrongPinEndsInTheWarning)
+{
+    showPinPage(PinPageStartup, stored);
+    failUpTo(9);
+    tick(31);
+    EXPECT_EQ(label(), "The PIN code was entered incorrectly 9 times. If the 10th attempt fails, all data stored in "
+                       "the application will be deleted");
+    EXPECT_TRUE(find("pinWarningOk")->isVisible());
+    EXPECT_FALSE(entry()->isVisible());
+    tick(5);
+    EXPECT_FALSE(entry()->isVisible()) << "the warning waits for its button";
+    click("pinWarningOk");
+    EXPECT_TRUE(entry()->isVisible());
+    EXPECT_TRUE(okButton()->isVisible());
+    EXPECT_FALSE(entry()->blockEnter);
+    EXPECT_FALSE(errorLabel()->isVisible());
+    EXPECT_FALSE(find("pinWarningOk")->isVisible());
+}
+
+// After the auto-lock the store is loaded; the wipe empties the list and
+// the file and keeps the lock period; a new PIN starts an empty store.
+TEST_F(PinPageTest, TenthWrongPinWipes)
+{
+    ASSERT_TRUE(service->DecryptData(kPin, salt, stored));
+    ASSERT_EQ(ticketCount(), 3u);
+    showPinPage(PinPageLocked, stored);
+    failUpTo(9);
+    tick(31);
+    click("pinWarningOk");
+    tryPin("000000");
+    EXPECT_EQ(window->Content()->objectName(), "wipePage");
+    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(ticketCount(), 0u);
+    EXPECT_EQ(dataFileSize(), 0u);
+    service->RLock();
+    EXPECT_EQ(service->Data.Period, 90);
+    service->RUnlock();
+    EXPECT_EQ(find<QLabel>("wipeHeading")->text(), "Attention");
+    EXPECT_TRUE(find<QLabel>("wipeText")->text().startsWith("The maximum number of failed PIN code attempts"));
+    EXPECT_GE(find("wipeImage")->width(), 220);
+
+    click("wipeNewApp");
+    EXPECT_EQ(window->Content()->objectName(), "setPinPage");
+    EXPECT_EQ(count("setPinIntro"), 1);
+    typeText("pinEntry", "777777");
+    typeText("pinRepeatEntry", "777777");
+    click("setPinOk");
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+
+    service = std::make_unique<Service>(dir);
+    service->SetClock(clock);
+    ASSERT_TRUE(service->Init(window.get()));
+    tryPin("777777");
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+    service->RLock();
+    EXPECT_EQ(service->Data.Period, 90);
+    service->RUnlock();
+}
+
+TEST_F(PinPageTest, TenthWrongPinAtStartUpEmptiesTheFile)
+{
+    showPinPage(PinPageStartup, stored);
+    failUpTo(10);
+    EXPECT_EQ(window->Content()->objectName(), "wipePage");
+    EXPECT_EQ(dataFileSize(), 0u);
+
+    // The next start asks for a new PIN.
+    service = std::make_unique<Service>(dir);
+    service->SetClock(clock);
+    ASSERT_TRUE(service->Init(window.get()));
+    EXPECT_EQ(window->Content()->objectName(), "setPinPage");
+}
+
+TEST_F(PinPageTest, ChangeModeNeverLocksOut)
+{
+    showPinPage(PinPageChange, stored);
+    for (int i = 0; i < 12; ++i) {
+        tryPin("000000");
+        ASSERT_NE(shownPopUp(), nullptr) << i;
+        ASSERT_TRUE(entry()->isVisible()) << i;
+    }
+    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(clock->Pending(), 0u);
+    EXPECT_GT(dataFileSize(), 0u);
+    tryPin(kPin);
+    EXPECT_EQ(service->pin, kPin);
+    EXPECT_EQ(count("setPinPage"), 1);
+}
+
+TEST_F(PinPageTest, RightPinAfterEightWrongOnesOpensTheAccounts)
+{
+    showPinPage(PinPageStartup, stored);
+    failUpTo(8);
+    tryPin(kPin);
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(service->pin, kPin);
+    EXPECT_EQ(ticketCount(), 3u);
+
+    // Three further failures at the next lock give a lockout, not a wipe.
+    showPinPage(PinPageLocked, stored);
+    failUpTo(3);
+    EXPECT_TRUE(entry()->blockEnter);
+    EXPECT_EQ(ticketCount(), 3u);
+    // A failed check leaves the PIN in use alone.
+    EXPECT_EQ(service->pin, kPin);
+}
+
+TEST_F(PinPageTest, UndecodableTextGivesTheErrorPageAndBackReturnsToThePinPage)
+{
+    for (PinPageState state : {PinPageStartup, PinPageLocked}) {
+        SCOPED_TRACE(state);
+        service->Counter = 0;
+        showPinPage(state, "not base32 at all!");
+        tryPin(kPin);
+        EXPECT_EQ(window->Content()->objectName(), "errorPage");
+        EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Error processing PIN code!");
+        EXPECT_FALSE(find<QLabel>("errorText")->text().isEmpty());
+        EXPECT_EQ(service->Counter, 1);
+        click("backButton");
+        EXPECT_EQ(count("pinPage"), 1);
+        EXPECT_EQ(count("mainPage") + count("startPage"), 0);
+        EXPECT_EQ(count("lockedToolbar"), state == PinPageLocked ? 1 : 0);
+        // The page came back with the same stored text: it fails again.
+        tryPin(kPin);
+        EXPECT_EQ(service->Counter, 2);
+    }
+}
+
+TEST_F(PinPageTest, UndecodableTextInChangeModeGoesBackToTheMainPage)
+{
+    showPinPage(PinPageChange, "not base32 at all!");
+    tryPin(kPin);
+    EXPECT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(service->Counter, 0);
+    click("backButton");
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+}
+
+// A file emptied behind the program's back opens with no PIN.
+TEST_F(PinPageTest, EmptyStoredTextOpensWithNoPin)
+{
+    showPinPage(PinPageLocked, "");
+    tryPin(kPin);
+    EXPECT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(count("errorText"), 0);
+    EXPECT_TRUE(service->pin.empty());
+    EXPECT_EQ(service->Counter, 1);
+}
+
+TEST_F(PinPageTest, OddPins)
+{
+    const std::string cyrillic = "пинкод";
+    const std::string longPin(10000, '9');
+    for (const std::string& pin : {cyrillic, longPin}) {
+        const std::string text = storedText(pin, 1);
+        showPinPage(PinPageStartup, text);
+        tryPin("000000");
+        EXPECT_NE(shownPopUp(), nullptr);
+        tryPin(QString::fromStdString(pin));
+        EXPECT_EQ(window->Content()->objectName(), "mainPage");
+        EXPECT_EQ(service->pin, pin);
+        service->Counter = 0;
+    }
+}
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,210 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+
+#include "app/pinEntry.h"
+#include "i18n/i18n.h"
+#include "pinfixture.h"
+
+namespace app::testing {
+namespace {
+
+class SetPinTest : public PinTest {
+protected:
+    void showSetPin(bool pinChange)
+    {
+        window->SetContent(service->setPinPage(window.get(), pinChange));
+        drain();
+    }
+    PasEntry* first() { return find<PasEntry>("pinEntry"); }
+    ValidPasEntry* second() { return find<ValidPasEntry>("pinRepeatEntry"); }
+    QPushButton* ok() { return find<QPushButton>("setPinOk"); }
+};
+
+TEST_F(SetPinTest, ValidityOfThePair)
+{
+    const QString cyrillic = QString::fromUtf8("пинкод");
+    const struct {
+        const char* name;
+        QString first;
+        QString second;
+        bool valid;
+        QString message;
+    } cases[] = {
+        {"both empty", "", "", false, ""},
+        {"only the first", "123456", "", false, ""},
+        {"only the second", "", "123456", false, ""},
+        {"mismatch", "123456", "654321", false, "PIN codes do not match"},
+        {"space", "123 456", "123 456", false, "PIN code contains spaces"},
+        {"five characters", "12345", "12345", false, "PIN code length is less than 6 characters"},
+        {"six digits", "123456", "123456", true, ""},
+        {"six Cyrillic letters", cyrillic, cyrillic, true, ""},
+        {"mismatch wins over space and length", "1 2", "12", false, "PIN codes do not match"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showSetPin(false);
+        typeText("pinEntry", c.first);
+        typeText("pinRepeatEntry", c.second);
+        EXPECT_EQ(ok()->isEnabled(), c.valid);
+        EXPECT_EQ(second()->valid, c.valid);
+        EXPECT_EQ(first()->validationError(), c.message);
+        EXPECT_EQ(second()->validationError(), c.message);
+        // The mark is on screen for a typed entry with a message.
+        EXPECT_EQ(second()->indicatorShown(), !c.second.isEmpty() && !c.message.isEmpty());
+    }
+}
+
+TEST_F(SetPinTest, OkStartsDisabledAndNoEntryHasTheFocus)
+{
+    showSetPin(false);
+    EXPECT_FALSE(ok()->isEnabled());
+    EXPECT_FALSE(first()->hasFocus());
+    EXPECT_FALSE(second()->hasFocus());
+    EXPECT_EQ(first()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(second()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(first()->placeholderText(), "PIN code");
+}
+
+// Typing in one entry re-validates the other without touching it.
+TEST_F(SetPinTest, TheOtherEntryFollows)
+{
+    showSetPin(false);
+    typeText("pinRepeatEntry", "12345");
+    EXPECT_EQ(second()->validationError(), "");
+    typeText("pinEntry", "12345");
+    EXPECT_EQ(second()->validationError(), "PIN code length is less than 6 characters");
+    typeText("pinEntry", "6");
+    EXPECT_EQ(second()->validationError(), "PIN codes do not match");
+    EXPECT_TRUE(second()->indicatorShown());
+    typeText("pinRepeatEntry", "6");
+    EXPECT_EQ(first()->validationError(), "");
+    EXPECT_EQ(second()->validationError(), "");
+    EXPECT_FALSE(second()->indicatorShown());
+    EXPECT_TRUE(ok()->isEnabled());
+}
+
+TEST_F(SetPinTest, RevealShowsTheText)
+{
+    showSetPin(false);
+    auto* reveal = first()->findChild<QAction*>("reveal");
+    ASSERT_NE(reveal, nullptr);
+    reveal->trigger();
+    EXPECT_EQ(first()->echoMode(), QLineEdit::Normal);
+    reveal->trigger();
+    EXPECT_EQ(first()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SetPinTest, EnterInTheFirstEntryMovesTheFocus)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        showSetPin(false);
+        QApplication::setActiveWindow(window.get());
+        first()->setFocus();
+        drain();
+        ASSERT_TRUE(first()->hasFocus());
+        QTest::keyClick(first(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        drain();
+        EXPECT_TRUE(second()->hasFocus()) << key;
+        EXPECT_EQ(window->Content()->objectName(), "setPinPage");
+    }
+}
+
+TEST_F(SetPinTest, EnterInTheRepetitionSavesOnlyAValidPair)
+{
+    showSetPin(false);
+    typeText("pinEntry", "123456");
+    typeText("pinRepeatEntry", "12345");
+    QTest::keyClick(second(), Qt::Key_Return);
+    drain();
+    EXPECT_EQ(window->Content()->objectName(), "setPinPage");
+    EXPECT_FALSE(std::filesystem::exists(dataFile()));
+
+    typeText("pinRepeatEntry", "6");
+    QTest::keyClick(second(), Qt::Key_Enter, Qt::KeypadModifier);
+    drain();
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+    EXPECT_GT(dataFileSize(), 0u);
+}
+
+// A new PIN survives a restart: the next start asks for it and it opens the
+// (empty) store, while another PIN does not.
+TEST_F(SetPinTest, NewPinIsWrittenAndReadBackAfterRestart)
+{
+    service->Lock();
+    service->Data.Period = 180;
+    service->Unlock();
+    showSetPin(false);
+    const QString pin = QString::fromUtf8("пароль");
+    typeText("pinEntry", pin);
+    typeText("pinRepeatEntry", pin);
+    click("setPinOk");
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+    EXPECT_EQ(service->pin, pin.toStdString());
+    ASSERT_GT(dataFileSize(), 0u);
+
+    service = std::make_unique<Service>(dir);
+    service->SetClock(clock);
+    ASSERT_TRUE(service->Init(window.get()));
+    EXPECT_EQ(window->Content()->objectName(), "pinPage");
+    tryPin("123456");
+    EXPECT_NE(shownPopUp(), nullptr);
+    EXPECT_TRUE(service->pin.empty());
+    tryPin(pin);
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+    EXPECT_EQ(service->pin, pin.toStdString());
+    service->RLock();
+    EXPECT_EQ(service->Data.Period, 180);
+    service->RUnlock();
+}
+
+TEST_F(SetPinTest, LayoutsByMode)
+{
+    const struct {
+        bool change;
+        QRect heading, form, ok;
+    } cases[] = {
+        {false, {55, 150, 200, 50}, {20, 210, 250, 100}, {120, 330, 80, 50}},
+        {true, {55, 85, 200, 50}, {20, 145, 250, 100}, {120, 265, 80, 50}},
+    };
+    for (const auto& c : cases) {
+        showSetPin(c.change);
+        EXPECT_EQ(find("setPinHeading")->geometry(), c.heading);
+        EXPECT_EQ(find<QLabel>("setPinHeading")->text(), "Set PIN code");
+        EXPECT_EQ(find("setPinForm")->geometry(), c.form);
+        EXPECT_EQ(find("setPinOk")->geometry(), c.ok);
+        EXPECT_EQ(count("setPinIntro"), c.change ? 0 : 1);
+    }
+    showSetPin(false);
+    EXPECT_EQ(find("setPinIntro")->geometry(), QRect(20, 10, 270, 50));
+}
+
+// The PIN is changed through the PIN page in change mode; afterwards only
+// the new PIN opens the file.
+TEST_F(SetPinTest, ChangingThePinReEncryptsTheAccounts)
+{
+    writeDataFile(storedText("111111", 2));
+    showPinPage(PinPageChange, storedText("111111", 2));
+    tryPin("111111");
+    auto* title = find<QLabel>("toolbarTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Changing application PIN code");
+    EXPECT_EQ(find("setPinHeading")->geometry(), QRect(55, 85, 200, 50));
+    typeText("pinEntry", "222222");
+    typeText("pinRepeatEntry", "222222");
+    click("setPinOk");
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+
+    service = std::make_unique<Service>(dir);
+    service->SetClock(clock);
+    ASSERT_TRUE(service->Init(window.get()));
+    tryPin("111111");
+    EXPECT_NE(shownPopUp(), nullptr);
+    tryPin("222222");
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+    EXPECT_EQ(ticketCount(), 2u);
+}
+
+}  // namespace
+}  // namespace app::testing
