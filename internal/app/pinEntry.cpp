@@ -100,8 +100,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Only the first showing: a window restored later keeps the focus
+        // where the user left it.
         if (event->type() == QEvent::Show) {
             static_cast<QWidget*>(watched)->setFocus(Qt::OtherFocusReason);
+            watched->removeEventFilter(this);
+            deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
