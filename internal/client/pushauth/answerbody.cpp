@@ -1,0 +1,92 @@
+#include "client/pushauth/pushauth.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "client/request/base64.h"
+#include "global/jsonout.h"
+
+namespace pushauth {
+
+namespace {
+
+std::string field(const AnswerData& data, const std::string& key)
+{
+    const auto it = data.find(key);
+    return it == data.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+std::string hmacString(std::string_view message, std::string_view authkey)
+{
+    // A non-null pointer even for an empty key: OpenSSL reads a null key as
+    // "keep the previous key".
+    static const unsigned char kNoKey = 0;
+    const void* key = authkey.empty() ? static_cast<const void*>(&kNoKey) : authkey.data();
+    std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
+    unsigned int size = 0;
+    HMAC(EVP_sha256(), key, static_cast<int>(authkey.size()), reinterpret_cast<const unsigned char*>(message.data()),
+         message.size(), mac.data(), &size);
+    return client::Base64Encode(std::span<const unsigned char>(mac.data(), size));
+}
+
+std::string deviceTime(std::chrono::system_clock::time_point t)
+{
+    using namespace std::chrono;
+    const auto seconds = floor<std::chrono::seconds>(t);
+    const auto millis = duration_cast<milliseconds>(t - seconds).count();
+    const std::time_t tt = system_clock::to_time_t(time_point_cast<system_clock::duration>(seconds));
+    std::tm local{};
+    localtime_r(&tt, &local);
+    const long offset = local.tm_gmtoff;
+    const long absOffset = offset < 0 ? -offset : offset;
+    std::array<char, 64> out{};
+    std::snprintf(out.data(), out.size(), "%04d-%02d-%02d %02d:%02d:%02d,%03d%c%02ld:%02ld", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(millis), offset < 0 ? '-' : '+', absOffset / 3600, absOffset / 60 % 60);
+    return out.data();
+}
+
+std::string prepareTrueAnswerBody(const AnswerData& data, const Clock& now)
+{
+    const std::string tokenUID = field(data, "tokenUID");
+    const std::string totp = field(data, "totp");
+    const std::string sessionID = field(data, "sessionID");
+    const std::string hmac = hmacString(tokenUID + ":" + sessionID + ":true:" + totp, field(data, "authkey"));
+
+    nlohmann::ordered_json body;
+    body["tokenUID"] = tokenUID;
+    body["accepted"] = true;
+    body["valueotp"] = totp;
+    body["sessionID"] = sessionID;
+    body["hmac"] = hmac;
+    body["deviceTime"] = deviceTime(now());
+    return global::DumpJSON(body);
+}
+
+std::string prepareFalseAnswerBody(const AnswerData& data)
+{
+    const std::string tokenUID = field(data, "tokenUID");
+    const std::string sessionID = field(data, "sessionID");
+    const std::string hmac = hmacString(tokenUID + ":" + sessionID + ":false", field(data, "authkey"));
+
+    nlohmann::ordered_json body;
+    body["tokenUID"] = tokenUID;
+    body["accepted"] = false;
+    body["sessionID"] = sessionID;
+    body["hmac"] = hmac;
+    return global::DumpJSON(body);
+}
+
+std::string choiseAnswer(const AnswerData& data, bool accepted, const Clock& now)
+{
+    return accepted ? prepareTrueAnswerBody(data, now) : prepareFalseAnswerBody(data);
+}
+
+}  // namespace pushauth

@@ -1,0 +1,51 @@
+#include "client/pushauth/pushauth.h"
+
+#include "client/request/answer.h"
+#include "global/log.h"
+#include "global/wipe.h"
+
+namespace pushauth {
+
+global::Status convertAnswerPushBody(std::string_view body, long statusCode, const std::string& status)
+{
+    if (statusCode == 200) {
+        return {};
+    }
+    const std::string statusError = "Server error, status: " + status;
+    if (statusCode != 500) {
+        return global::Fail(statusError);
+    }
+    const auto answer = client::ReadAnswer(body);
+    if (!answer) {
+        return std::unexpected(answer.error());
+    }
+    return std::unexpected(client::ServerError(*answer, statusError));
+}
+
+global::Status PushAuthClient::UserAnswerRequest(const AnswerData& data, bool accepted) const
+{
+    // The body carries the current one-time code; it is wiped once sent.
+    std::string body = choiseAnswer(data, accepted, Now);
+    const auto addressIt = data.find("address");
+    if (addressIt == data.end() || addressIt->second.empty()) {
+        global::Wipe(body);
+        return global::Fail("address is empty");
+    }
+    client::Request request;
+    request.URL = addressIt->second + "/acceptToken";
+    request.Body = body;
+    request.CloseConnection = true;
+    request.BodyStatuses = {500};
+    const auto response = Client.Do(request);
+    global::Wipe(body);
+    if (!response) {
+        return std::unexpected(response.error());
+    }
+    auto converted = convertAnswerPushBody(response->Body, response->StatusCode, response->Status);
+    if (!converted) {
+        global::Log(converted.error().Text());
+    }
+    return converted;
+}
+
+}  // namespace pushauth

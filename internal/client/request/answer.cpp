@@ -1,0 +1,106 @@
+#include "client/request/answer.h"
+
+#include <sstream>
+#include <vector>
+
+namespace client {
+
+namespace {
+
+// nlohmann prefixes its messages with "[json.exception.parse_error.101] ";
+// the user sees only what follows.
+std::string readerText(const nlohmann::json::exception& e)
+{
+    std::string_view text = e.what();
+    if (text.starts_with("[")) {
+        if (const size_t end = text.find("] "); end != std::string_view::npos) {
+            text.remove_prefix(end + 2);
+        }
+    }
+    return std::string(text);
+}
+
+// Turns every integer into a double. Iterative, because an answer may nest
+// deeper than the stack allows recursion.
+void numbersToDoubles(Value& root)
+{
+    std::vector<Value*> pending{&root};
+    while (!pending.empty()) {
+        Value* v = pending.back();
+        pending.pop_back();
+        if (v->is_number_integer()) {
+            *v = v->get<double>();
+        } else if (v->is_structured()) {
+            for (Value& child : *v) {
+                pending.push_back(&child);
+            }
+        }
+    }
+}
+
+global::Result<Map> asObject(Value&& value)
+{
+    if (!value.is_object()) {
+        return global::Fail(std::string("cannot read a JSON ") + value.type_name() + " as an object");
+    }
+    numbersToDoubles(value);
+    return std::move(value.get_ref<Map&>());
+}
+
+}  // namespace
+
+global::Result<Map> ReadAnswer(std::string_view body)
+{
+    Value value;
+    try {
+        // The stream form stops after the first value instead of requiring
+        // the end of input.
+        std::istringstream in{std::string(body)};
+        in >> value;
+    } catch (const nlohmann::json::exception& e) {
+        return global::Fail(readerText(e));
+    }
+    return asObject(std::move(value));
+}
+
+global::Result<Map> ParseObject(std::string_view text)
+{
+    Value value;
+    try {
+        value = Value::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        return global::Fail(readerText(e));
+    }
+    return asObject(std::move(value));
+}
+
+global::Error ServerError(const Map& answer, const std::string& fallback)
+{
+    const auto it = answer.find("message");
+    if (it != answer.end() && it->second.is_string()) {
+        return global::Error::New(it->second.get<std::string>());
+    }
+    return global::Error::New(fallback);
+}
+
+global::Result<List> ConvertListAnswer(std::string_view body, long statusCode, const std::string& status,
+                                       std::string_view key)
+{
+    if (statusCode != 200 && statusCode != 500) {
+        return global::Fail(status);
+    }
+    auto answer = ReadAnswer(body);
+    if (!answer) {
+        return std::unexpected(answer.error());
+    }
+    if (statusCode == 500) {
+        return std::unexpected(ServerError(*answer, status));
+    }
+    const auto it = answer->find(std::string(key));
+    if (it == answer->end() || !it->second.is_array()) {
+        return global::Fail("the server's answer has no \"" + std::string(key) + "\" list");
+    }
+    return std::move(it->second.get_ref<List&>());
+}
+
+}  // namespace client

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "global/error.h"
+
+namespace client {
+
+// Server answers are handed up as generic JSON values: objects as maps from
+// text to value, arrays as lists, and every number as a double.
+using Value = nlohmann::json;
+using Map = nlohmann::json::object_t;
+using List = nlohmann::json::array_t;
+
+// Reads the first JSON value of an answer body, which must be an object;
+// anything after that value is ignored. Errors carry the reader's text.
+global::Result<Map> ReadAnswer(std::string_view body);
+
+// Parses a whole text as one JSON object; trailing content is an error.
+global::Result<Map> ParseObject(std::string_view text);
+
+// The error of a status-500 answer: its "message" text, or `fallback` when
+// the answer carries no message text.
+global::Error ServerError(const Map& answer, const std::string& fallback);
+
+// The answer conversion shared by the clients that return a list: for
+// status 200 the array under `key`, for 500 the server's message, and for
+// any other status the status text alone (the body is not read).
+global::Result<List> ConvertListAnswer(std::string_view body, long statusCode, const std::string& status,
+                                       std::string_view key);
+
+}  // namespace client

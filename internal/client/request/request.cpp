@@ -1,0 +1,291 @@
+#include "client/request/request.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include <curl/curl.h>
+
+namespace client {
+
+namespace {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// True when curl's own URL parser accepts the text. Any scheme passes here;
+// the transfer itself allows only http and https and reports others as a
+// transport failure.
+bool formsURL(const std::string& url)
+{
+    if (url.find('\0') != std::string::npos) {
+        return false;
+    }
+    CURLU* u = curl_url();
+    if (u == nullptr) {
+        return false;
+    }
+    const CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS);
+    curl_url_cleanup(u);
+    return rc == CURLUE_OK;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string_view trimLineEnd(std::string_view line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::string_view trimSpaces(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Everything the header and write callbacks learn about the answer.
+class Receiver {
+public:
+    explicit Receiver(const std::vector<long>& bodyStatuses) : bodyStatuses_(bodyStatuses) {}
+
+    Response response;
+    bool tooLarge = false;     // the answer passed kMaxAnswerSize
+    bool stoppedEarly = false; // the body was not wanted and the transfer was cut
+
+    static size_t onHeader(char* data, size_t size, size_t n, void* self)
+    {
+        return static_cast<Receiver*>(self)->header(std::string_view(data, size * n)) ? size * n : 0;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t n, void* self)
+    {
+        return static_cast<Receiver*>(self)->body(std::string_view(data, size * n)) ? size * n : 0;
+    }
+
+private:
+    // Returns false to stop the transfer.
+    bool header(std::string_view raw)
+    {
+        const std::string_view line = trimLineEnd(raw);
+        if (line.starts_with("HTTP/")) {
+            statusLine(line);
+            return true;
+        }
+        if (line.empty()) {
+            return headersEnd();
+        }
+        if (startsWithNoCase(line, "content-length:")) {
+            const std::string_view value = trimSpaces(line.substr(15));
+            unsigned long long length = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (ec == std::errc() && end == value.data() + value.size()) {
+                contentLength_ = length;
+            }
+        }
+        return true;
+    }
+
+    // "HTTP/1.1 204 No Content": the status text is everything after the
+    // protocol, as the server wrote it. A 1xx status line is followed by the
+    // real one, which replaces it.
+    void statusLine(std::string_view line)
+    {
+        const size_t space = line.find(' ');
+        std::string_view status = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        while (!status.empty() && status.front() == ' ') {
+            status.remove_prefix(1);
+        }
+        response.Status = std::string(status);
+        long code = 0;
+        const std::string_view digits = status.substr(0, 3);
+        std::from_chars(digits.data(), digits.data() + digits.size(), code);
+        response.StatusCode = code;
+        contentLength_.reset();
+        headersDone_ = false;
+    }
+
+    bool headersEnd()
+    {
+        if (headersDone_ || response.StatusCode < 200) {
+            return true;  // the end of an interim block or of the trailers
+        }
+        headersDone_ = true;
+        if (std::find(bodyStatuses_.begin(), bodyStatuses_.end(), response.StatusCode) == bodyStatuses_.end()) {
+            stoppedEarly = true;
+            return false;
+        }
+        if (contentLength_ && *contentLength_ > kMaxAnswerSize) {
+            tooLarge = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool body(std::string_view chunk)
+    {
+        if (!headersDone_) {
+            return true;  // the body of an interim answer, never kept
+        }
+        if (response.Body.size() + chunk.size() > kMaxAnswerSize) {
+            tooLarge = true;
+            return false;
+        }
+        response.Body.append(chunk);
+        return true;
+    }
+
+    const std::vector<long>& bodyStatuses_;
+    std::optional<unsigned long long> contentLength_;
+    bool headersDone_ = false;
+};
+
+global::Error transportError(const std::string& url, const std::string& text)
+{
+    return global::Error::New("Post \"" + url + "\": " + text);
+}
+
+}  // namespace
+
+const global::Error& ErrCanceled()
+{
+    static const global::Error err = global::Error::New("context canceled");
+    return err;
+}
+
+global::Result<Response> HTTPClient::Do(const Request& request) const
+{
+    initCurlOnce();
+    if (!formsURL(request.URL)) {
+        return global::Fail("can't create request");
+    }
+
+    Easy easy(curl_easy_init());
+    Multi multi(curl_multi_init());
+    if (!easy || !multi) {
+        return global::Fail("can't create request");
+    }
+
+    HeaderList headers;
+    for (const char* h : {"Content-Type: application/json", "Expect:"}) {
+        headers.reset(curl_slist_append(headers.release(), h));
+    }
+    if (request.CloseConnection) {
+        headers.reset(curl_slist_append(headers.release(), "Connection: close"));
+    }
+    if (!headers) {
+        return global::Fail("can't create request");
+    }
+
+    Receiver receiver(request.BodyStatuses);
+    char errorText[CURL_ERROR_SIZE] = {};
+    // A null body would make curl read the body from standard input.
+    static const char kEmpty[] = "";
+    const char* body = request.Body.empty() ? kEmpty : request.Body.data();
+
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, request.URL.c_str());
+    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    // HTTP/1.1 keeps the reason phrase that the server sent.
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, request.CloseConnection ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Timeout.count()));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &receiver);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Receiver::onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &receiver);
+
+    if (CURLMcode mc = curl_multi_add_handle(multi.get(), h); mc != CURLM_OK) {
+        return global::Fail(transportError(request.URL, curl_multi_strerror(mc)));
+    }
+    // Removing the handle must come before either handle is freed.
+    struct Detach {
+        CURLM* m;
+        CURL* e;
+        ~Detach() { curl_multi_remove_handle(m, e); }
+    } detach{multi.get(), h};
+
+    const int pollLimit = static_cast<int>(std::min<long long>(Timeout.count() + 1000, 24 * 3600 * 1000));
+    std::optional<CURLcode> done;
+    {
+        // Wakes the poll below from the cancelling thread, so a cancel ends
+        // even a request to a silent server at once.
+        CURLM* m = multi.get();
+        std::stop_callback wake(request.Stop, [m] { curl_multi_wakeup(m); });
+        while (!done) {
+            if (request.Stop.stop_requested()) {
+                return std::unexpected(global::Error::Wrap(
+                    "Post \"" + request.URL + "\": " + ErrCanceled().Text(), ErrCanceled()));
+            }
+            int running = 0;
+            if (CURLMcode mc = curl_multi_perform(m, &running); mc != CURLM_OK) {
+                return global::Fail(transportError(request.URL, curl_multi_strerror(mc)));
+            }
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
+                    done = msg->data.result;
+                }
+            }
+            if (done) {
+                break;
+            }
+            // curl shortens the wait to its own next deadline, the total
+            // time-out among them; only the cancel's wake-up ends it sooner.
+            if (CURLMcode mc = curl_multi_poll(m, nullptr, 0, pollLimit, nullptr); mc != CURLM_OK) {
+                return global::Fail(transportError(request.URL, curl_multi_strerror(mc)));
+            }
+        }
+    }
+
+    if (receiver.tooLarge) {
+        return global::Fail("the server's answer is larger than " + std::to_string(kMaxAnswerSize) + " bytes");
+    }
+    if (*done != CURLE_OK && !receiver.stoppedEarly) {
+        const std::string text = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(*done);
+        return global::Fail(transportError(request.URL, text));
+    }
+    return std::move(receiver.response);
+}
+
+}  // namespace client

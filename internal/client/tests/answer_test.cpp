@@ -1,0 +1,85 @@
+#include "client/request/answer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReadAnswer, ReadsTheFirstValueAndTurnsNumbersIntoDoubles)
+{
+    const auto got = client::ReadAnswer(R"( {"n":1,"u":18446744073709551615,"a":[2,{"b":-3}],"s":"x"} trailing)");
+    ASSERT_TRUE(got.has_value()) << got.error().Text();
+    const client::Map& m = *got;
+    EXPECT_TRUE(m.at("n").is_number_float());
+    EXPECT_EQ(m.at("n").get<double>(), 1.0);
+    EXPECT_TRUE(m.at("u").is_number_float());
+    EXPECT_TRUE(m.at("a")[0].is_number_float());
+    EXPECT_TRUE(m.at("a")[1]["b"].is_number_float());
+    EXPECT_EQ(m.at("a")[1]["b"].get<double>(), -3.0);
+    EXPECT_EQ(m.at("s"), "x");
+}
+
+TEST(ReadAnswer, RefusesWhatIsNotAnObject)
+{
+    for (const std::string body : {"", "   ", "not json", "{\"a\":", "[1,2]", "\"text\"", "3", "null", "true"}) {
+        const auto got = client::ReadAnswer(body);
+        ASSERT_FALSE(got.has_value()) << body;
+        EXPECT_FALSE(got.error().Text().empty()) << body;
+        EXPECT_FALSE(got.error().Text().starts_with("[json.exception")) << got.error().Text();
+    }
+    EXPECT_EQ(client::ReadAnswer("[1]").error().Text(), "cannot read a JSON array as an object");
+}
+
+TEST(ReadAnswer, DeepNestingIsNoCrash)
+{
+    const std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const auto got = client::ReadAnswer(deep);
+    EXPECT_TRUE(got.has_value());
+}
+
+TEST(ParseObject, WantsTheWholeText)
+{
+    EXPECT_TRUE(client::ParseObject(R"({"a":1})").has_value());
+    EXPECT_FALSE(client::ParseObject(R"({"a":1} x)").has_value());
+    EXPECT_FALSE(client::ParseObject("[]").has_value());
+}
+
+TEST(ConvertListAnswer, FollowsTheStatus)
+{
+    struct Case {
+        long code;
+        std::string status;
+        std::string body;
+        std::string error;  // empty: success
+        size_t size = 0;
+    };
+    const std::string status500 = "500 Internal Server Error";
+    for (const Case& c : {
+             Case{200, "200 OK", R"({"tokens":[{"tokenUID":"a"},1],"other":5})", "", 2},
+             Case{200, "200 OK", R"({"tokens":[]})", "", 0},
+             Case{200, "200 OK", R"({"other":[]})", "the server's answer has no \"tokens\" list"},
+             Case{200, "200 OK", R"({"tokens":null})", "the server's answer has no \"tokens\" list"},
+             Case{200, "200 OK", R"({"tokens":{}})", "the server's answer has no \"tokens\" list"},
+             Case{500, status500, R"({"message":"token store down"})", "token store down"},
+             Case{500, status500, R"({"message":7})", status500},
+             Case{500, status500, R"({})", status500},
+             Case{404, "404 Not Found", "not even json", "404 Not Found"},
+             Case{204, "204 No Content", "", "204 No Content"},
+         }) {
+        const auto got = client::ConvertListAnswer(c.body, c.code, c.status, "tokens");
+        if (c.error.empty()) {
+            ASSERT_TRUE(got.has_value()) << c.body << ": " << got.error().Text();
+            EXPECT_EQ(got->size(), c.size) << c.body;
+        } else {
+            ASSERT_FALSE(got.has_value()) << c.body;
+            EXPECT_EQ(got.error().Text(), c.error) << c.body;
+        }
+    }
+    // A 200 or 500 answer that is not JSON gives the reader's text.
+    for (long code : {200L, 500L}) {
+        const auto got = client::ConvertListAnswer("", code, "x", "tokens");
+        ASSERT_FALSE(got.has_value());
+        EXPECT_NE(got.error().Text().find("end of input"), std::string::npos) << got.error().Text();
+    }
+}
+
+}  // namespace

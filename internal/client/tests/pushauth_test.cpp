@@ -1,0 +1,219 @@
+#include "client/pushauth/pushauth.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "testserver.h"
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+using clienttest::Reply;
+using clienttest::TestServer;
+
+// Sets the process's time zone for one test and puts the old one back.
+class ZoneGuard {
+public:
+    explicit ZoneGuard(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ")) {
+            saved_ = old;
+            hadZone_ = true;
+        }
+        setZone(zone);
+    }
+    ~ZoneGuard() { setZone(hadZone_ ? saved_.c_str() : nullptr); }
+
+    static void setZone(const char* zone)
+    {
+        if (zone != nullptr) {
+            ::setenv("TZ", zone, 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+
+private:
+    std::string saved_;
+    bool hadZone_ = false;
+};
+
+// 2025-03-07 11:05:09.042999 UTC
+const system_clock::time_point kMoment = sys_days{2025y / March / 7} + 11h + 5min + 9s + 42999us;
+
+pushauth::Clock fixedClock(system_clock::time_point t)
+{
+    return [t] { return t; };
+}
+
+TEST(HmacString, KeyedWithTheKeyTextsBytes)
+{
+    // RFC 4231 test case 2.
+    EXPECT_EQ(pushauth::hmacString("what do ya want for nothing?", "Jefe"),
+              "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM=");
+    EXPECT_EQ(pushauth::hmacString("", ""), "thNnmggU2ex3L5XXeMNfxf8Wl8STcVZTxscSFEKSxa0=");
+    // A key that looks like Base32 is still used as text.
+    EXPECT_NE(pushauth::hmacString("m", "JBSWY3DP"), pushauth::hmacString("m", "Hello"));
+}
+
+TEST(DeviceTime, LocalZoneWithCutMilliseconds)
+{
+    struct Case {
+        const char* zone;
+        system_clock::time_point t;
+        std::string want;
+    };
+    for (const Case& c : {
+             Case{"UTC0", kMoment, "2025-03-07 11:05:09,042+00:00"},
+             Case{"MSK-3", kMoment, "2025-03-07 14:05:09,042+03:00"},
+             Case{"EST5", kMoment, "2025-03-07 06:05:09,042-05:00"},
+             Case{"IST-5:30", kMoment, "2025-03-07 16:35:09,042+05:30"},
+             Case{"NST3:30", kMoment, "2025-03-07 07:35:09,042-03:30"},
+             Case{"UTC0", sys_days{2025y / January / 1} + 999ms, "2025-01-01 00:00:00,999+00:00"},
+             Case{"UTC0", sys_days{2025y / January / 1} + 999us, "2025-01-01 00:00:00,000+00:00"},
+             Case{"UTC0", system_clock::time_point(-1ms), "1969-12-31 23:59:59,999+00:00"},
+         }) {
+        ZoneGuard zone(c.zone);
+        EXPECT_EQ(pushauth::deviceTime(c.t), c.want) << c.zone;
+    }
+}
+
+const pushauth::AnswerData kData{
+    {"tokenUID", "tok:1"}, {"sessionID", "sess:2"}, {"address", "http://unused"},
+    {"authkey", "k3y<&>"}, {"totp", "123456"},
+};
+
+TEST(AnswerBody, ApprovalByteForByte)
+{
+    ZoneGuard zone("MSK-3");
+    EXPECT_EQ(pushauth::choiseAnswer(kData, true, fixedClock(kMoment)),
+              R"({"tokenUID":"tok:1","accepted":true,"valueotp":"123456","sessionID":"sess:2",)"
+              R"("hmac":"Dy/1mWAtndwsDswGLDm6glaOkjQX4AzvKeCM86RbZWg=","deviceTime":"2025-03-07 14:05:09,042+03:00"})");
+}
+
+TEST(AnswerBody, ApprovalWithoutCodeSignsTrailingColon)
+{
+    ZoneGuard zone("UTC0");
+    pushauth::AnswerData data = kData;
+    data.erase("totp");
+    EXPECT_EQ(pushauth::prepareTrueAnswerBody(data, fixedClock(kMoment)),
+              R"({"tokenUID":"tok:1","accepted":true,"valueotp":"","sessionID":"sess:2",)"
+              R"("hmac":"t4P/tG6O3SECErnqDcJ1OSVCz+qjJcgu0GKV7CNfu1c=","deviceTime":"2025-03-07 11:05:09,042+00:00"})");
+}
+
+TEST(AnswerBody, DeclineHasFourMembers)
+{
+    bool clockRead = false;
+    const pushauth::Clock clock = [&] {
+        clockRead = true;
+        return kMoment;
+    };
+    EXPECT_EQ(pushauth::choiseAnswer(kData, false, clock),
+              R"({"tokenUID":"tok:1","accepted":false,"sessionID":"sess:2",)"
+              R"("hmac":"GF5hWYi2YDcSeyp7Ygx673xq3VuaY/c4SgLBomN7oAI="})");
+    EXPECT_FALSE(clockRead);
+    // Missing keys read as empty texts; an empty key signs too.
+    EXPECT_EQ(pushauth::prepareFalseAnswerBody({}),
+              R"({"tokenUID":"","accepted":false,"sessionID":"","hmac":"6YqLyhhRISOmmgoJ18+O6IeCCZqBfBWbtubbEZxETRk="})");
+}
+
+class PushAuthTest : public ::testing::Test {
+protected:
+    pushauth::AnswerData data(bool withAddress = true)
+    {
+        pushauth::AnswerData d = kData;
+        d["address"] = withAddress ? server.Address() : "";
+        return d;
+    }
+
+    TestServer server;
+    pushauth::PushAuthClient pac;
+};
+
+TEST_F(PushAuthTest, SendsTheSignedAnswerAndClosesTheConnection)
+{
+    ZoneGuard zone("UTC0");
+    pac.Now = fixedClock(kMoment);
+    server.SetReply({200, "anything at all"});
+    ASSERT_TRUE(pac.UserAnswerRequest(data(), true).has_value());
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Path, "/acceptToken");
+    EXPECT_EQ(seen[0].ContentType, "application/json");
+    EXPECT_EQ(seen[0].Connection, "close");
+    EXPECT_EQ(seen[0].Body, pushauth::prepareTrueAnswerBody(data(), fixedClock(kMoment)));
+}
+
+TEST_F(PushAuthTest, StatusDecidesTheOutcome)
+{
+    struct Case {
+        Reply reply;
+        std::string error;  // empty: success
+    };
+    for (const Case& c : {
+             Case{{200, ""}, ""},
+             Case{{200, "not json"}, ""},
+             Case{{200, std::string(2 * client::kMaxAnswerSize, 'x')}, ""},
+             Case{{500, R"({"message":"session expired"})"}, "session expired"},
+             Case{{500, R"({"message":["x"]})"}, "Server error, status: 500 Internal Server Error"},
+             Case{{204, ""}, "Server error, status: 204 No Content"},
+             Case{{404, R"({"message":"ignored"})"}, "Server error, status: 404 Not Found"},
+         }) {
+        server.SetReply(c.reply);
+        testing::internal::CaptureStderr();
+        const auto got = pac.UserAnswerRequest(data(), false);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.error.empty()) {
+            EXPECT_TRUE(got.has_value()) << c.reply.Status << ": " << got.error().Text();
+            EXPECT_EQ(log, "");
+        } else {
+            ASSERT_FALSE(got.has_value()) << c.reply.Status;
+            EXPECT_EQ(got.error().Text(), c.error);
+            // One log line that ends with the error's text.
+            EXPECT_TRUE(log.ends_with(" " + c.error + "\n")) << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        }
+    }
+}
+
+TEST_F(PushAuthTest, BrokenServerAnswerIsTheReadersError)
+{
+    server.SetReply({500, ""});
+    const auto got = pac.UserAnswerRequest(data(), true);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_NE(got.error().Text().find("end of input"), std::string::npos) << got.error().Text();
+}
+
+TEST_F(PushAuthTest, EarlyAndTransportFailuresAreNotLogged)
+{
+    pac.Client.Timeout = 200ms;
+    server.Hold();
+    pushauth::AnswerData closed = data();
+    closed["address"] = clienttest::ClosedAddress();
+    pushauth::AnswerData bad = data();
+    bad["address"] = "http://127.0.0.1:port";
+
+    testing::internal::CaptureStderr();
+    const auto empty = pac.UserAnswerRequest(data(false), true);
+    const auto refused = pac.UserAnswerRequest(closed, true);
+    const auto invalid = pac.UserAnswerRequest(bad, true);
+    const auto silent = pac.UserAnswerRequest(data(), true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    ASSERT_FALSE(empty.has_value());
+    EXPECT_EQ(empty.error().Text(), "address is empty");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().Text().starts_with("Post \"")) << refused.error().Text();
+    ASSERT_FALSE(invalid.has_value());
+    EXPECT_EQ(invalid.error().Text(), "can't create request");
+    ASSERT_FALSE(silent.has_value());
+    EXPECT_NE(silent.error().Text().find("timed out"), std::string::npos) << silent.error().Text();
+    EXPECT_EQ(server.Requests().size(), 1u);  // only the silent server was reached
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+#include "client/zorticket/zorclient.h"
+
+#include <future>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "client/request/base64.h"
+#include "client/zorticket/aesgcm.h"
+#include "global/base32.h"
+#include "i18n/i18n.h"
+#include "testserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using clienttest::Reply;
+using clienttest::TestServer;
+
+constexpr auto kHang = 20s;
+
+std::vector<unsigned char> randomBytes(size_t n)
+{
+    std::vector<unsigned char> out(n);
+    EXPECT_EQ(RAND_bytes(out.data(), static_cast<int>(n)), 1);
+    return out;
+}
+
+std::string urlBase64(const std::vector<unsigned char>& data)
+{
+    std::string s = client::Base64Encode(data);
+    for (char& c : s) {
+        c = c == '+' ? '-' : c == '/' ? '_' : c;
+    }
+    return s;
+}
+
+struct Sealed {
+    std::vector<unsigned char> nonce, ciphertext, tag;
+
+    // "nonce.ciphertext.tag" as the server sends it.
+    std::string Text() const { return urlBase64(nonce) + "." + urlBase64(ciphertext) + "." + urlBase64(tag); }
+};
+
+// What the server does: AES-GCM under the activation key, RFC 5116 layout.
+Sealed seal(const std::vector<unsigned char>& key, std::string_view plain, size_t nonceSize = 12)
+{
+    const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_gcm()
+                               : key.size() == 24 ? EVP_aes_192_gcm()
+                                                  : EVP_aes_256_gcm();
+    Sealed s{randomBytes(nonceSize), std::vector<unsigned char>(plain.size() + 16), std::vector<unsigned char>(16)};
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int n = 0, last = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonceSize), nullptr), 1);
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), s.nonce.data()), 1);
+    EXPECT_EQ(EVP_EncryptUpdate(ctx.get(), s.ciphertext.data(), &n,
+                                reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())),
+              1);
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx.get(), s.ciphertext.data() + n, &last), 1);
+    s.ciphertext.resize(static_cast<size_t>(n + last));
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, s.tag.data()), 1);
+    return s;
+}
+
+// The key as the activation link carries it: Base32 without padding.
+std::string linkKey(const std::vector<unsigned char>& key)
+{
+    std::string text = global::Base32Encode(key);
+    while (!text.empty() && text.back() == '=') {
+        text.pop_back();
+    }
+    return text;
+}
+
+const std::string kContent =
+    R"({"otp":"otpauth://totp/Org:alice?secret=JBSWY3DPEHPK3PXP&digits=8","tokenUID":"t-1","authkey":"k<&>","n":5})";
+
+void expectContent(const client::Map& m)
+{
+    EXPECT_EQ(m.at("otp"), "otpauth://totp/Org:alice?secret=JBSWY3DPEHPK3PXP&digits=8");
+    EXPECT_EQ(m.at("tokenUID"), "t-1");
+    EXPECT_EQ(m.at("authkey"), "k<&>");
+    EXPECT_TRUE(m.at("n").is_number_float());
+    EXPECT_EQ(m.at("n").get<double>(), 5.0);
+}
+
+class LanguageGuard {
+public:
+    explicit LanguageGuard(const std::string& lang) : saved_(i18n::Current()) { i18n::SetLanguage(lang); }
+    ~LanguageGuard() { i18n::SetLanguage(saved_); }
+
+private:
+    std::string saved_;
+};
+
+TEST(PrepareBody, CompactOrderedAndEscaped)
+{
+    parseurl::ZorURL link{"ab<c>&d", "http://x", "KEY", "6"};
+    EXPECT_EQ(zorticket::prepareBody(link, "en"), R"({"reqID":"ab\u003cc\u003e\u0026d","pin":"","language":"en"})");
+    EXPECT_EQ(zorticket::prepareBody(parseurl::ZorURL{}, "ru"), R"({"reqID":"","pin":"","language":"ru"})");
+}
+
+TEST(KeyChecking, PadsToAMultipleOfEight)
+{
+    EXPECT_EQ(zorticket::keyChecking(""), "");
+    EXPECT_EQ(zorticket::keyChecking("ABCDEFGH"), "ABCDEFGH");
+    EXPECT_EQ(zorticket::keyChecking(std::string(26, 'A')), std::string(26, 'A') + "======");
+    EXPECT_EQ(zorticket::keyChecking("ABC="), "ABC=====");
+}
+
+TEST(OpenAESGCM, EveryAESKeySize)
+{
+    for (size_t size : {16u, 24u, 32u}) {
+        const auto key = randomBytes(size);
+        const Sealed s = seal(key, kContent);
+        std::vector<unsigned char> sealed = s.ciphertext;
+        sealed.insert(sealed.end(), s.tag.begin(), s.tag.end());
+        std::vector<unsigned char> plain;
+        const auto opened = zorticket::openAESGCM(key, s.nonce, sealed, plain);
+        ASSERT_TRUE(opened.has_value()) << size << ": " << opened.error().Text();
+        EXPECT_EQ(std::string(plain.begin(), plain.end()), kContent) << size;
+
+        sealed.back() ^= 1;
+        const auto tampered = zorticket::openAESGCM(key, s.nonce, sealed, plain);
+        ASSERT_FALSE(tampered.has_value()) << size;
+        EXPECT_EQ(tampered.error().Text(), "message authentication failed");
+        EXPECT_TRUE(plain.empty());
+    }
+}
+
+TEST(DecryprionContent, OpensTheLinksKey)
+{
+    const auto key = randomBytes(16);
+    const auto got = zorticket::decryprionContent(linkKey(key), seal(key, kContent).Text());
+    ASSERT_TRUE(got.has_value()) << got.error().Text();
+    expectContent(*got);
+    EXPECT_EQ(got->size(), 4u);  // nothing added here
+}
+
+TEST(DecryprionContent, KeyWithOrWithoutPadding)
+{
+    const auto key = randomBytes(16);
+    const std::string bare = linkKey(key);
+    ASSERT_EQ(bare.size(), 26u);
+    const std::string sealed = seal(key, kContent).Text();
+    EXPECT_TRUE(zorticket::decryprionContent(bare, sealed).has_value());
+    EXPECT_TRUE(zorticket::decryprionContent(bare + "======", sealed).has_value());
+}
+
+TEST(DecryprionContent, RefusesBadInput)
+{
+    const auto key = randomBytes(16);
+    const std::string k = linkKey(key);
+    const Sealed good = seal(key, kContent);
+    const std::string n = urlBase64(good.nonce), c = urlBase64(good.ciphertext), t = urlBase64(good.tag);
+    Sealed flipped = good;
+    flipped.tag[0] ^= 1;
+
+    struct Case {
+        std::string name, key, content, error;  // empty error: any text
+    };
+    for (const Case& x : {
+             Case{"key of 33", std::string(33, 'A'), good.Text(), "len key more 32 symbols"},
+             // A 24- or 32-byte key takes 39 or 52 characters, above the limit.
+             Case{"24-byte key", linkKey(randomBytes(24)), good.Text(), "len key more 32 symbols"},
+             Case{"key of 32 gives 20 bytes", std::string(32, 'A'), good.Text(), "invalid AES key size 20"},
+             Case{"key not base32", "AB1", good.Text(), "illegal base32 data at input byte 2"},
+             Case{"two pieces", k, n + "." + c, "activation link don't have 3 parts"},
+             Case{"one piece", k, "", "activation link don't have 3 parts"},
+             Case{"fourth dot stays in the tag", k, good.Text() + ".x", "illegal base64 data at input byte 24"},
+             Case{"ciphertext decoded first", k, "!." + c + "!." + t + "!", "illegal base64 data at input byte " +
+                                                                                std::to_string(c.size())},
+             Case{"tag before nonce", k, "AAAA!." + c + ".!", "illegal base64 data at input byte 0"},
+             Case{"nonce of 8 bytes", k, seal(key, kContent, 8).Text(), "invalid nonce length 8, want 12 bytes"},
+             Case{"tampered tag", k, flipped.Text(), "message authentication failed"},
+             Case{"wrong key", linkKey(randomBytes(16)), good.Text(), "message authentication failed"},
+             Case{"sealed data shorter than a tag", k, n + ".." + urlBase64({1, 2, 3}), "message authentication failed"},
+             Case{"plaintext not json", k, seal(key, "otpauth://x").Text(), ""},
+             Case{"plaintext an array", k, seal(key, "[1]").Text(), "cannot read a JSON array as an object"},
+         }) {
+        const auto got = zorticket::decryprionContent(x.key, x.content);
+        ASSERT_FALSE(got.has_value()) << x.name;
+        if (!x.error.empty()) {
+            EXPECT_EQ(got.error().Text(), x.error) << x.name;
+        }
+    }
+}
+
+TEST(DecryprionContent, TagMayBeSplitAnywhereInTheSealedData)
+{
+    // The open works on ciphertext||tag, so only the joined bytes count.
+    const auto key = randomBytes(16);
+    Sealed s = seal(key, kContent);
+    s.tag.insert(s.tag.begin(), s.ciphertext.end() - 3, s.ciphertext.end());
+    s.ciphertext.resize(s.ciphertext.size() - 3);
+    const auto got = zorticket::decryprionContent(linkKey(key), s.Text());
+    ASSERT_TRUE(got.has_value()) << got.error().Text();
+    expectContent(*got);
+}
+
+TEST(ConvertBody, ReadsTheAnswerByStatus)
+{
+    const auto key = randomBytes(16);
+    const std::string k = linkKey(key);
+    const std::string sealed = seal(key, kContent).Text();
+    const std::string checkLink = i18n::T("zorticket.check_link");
+    struct Case {
+        std::string name;
+        long code;
+        std::string body, key;
+        std::string error;  // empty: success
+        std::string type = "";
+    };
+    for (const Case& c : {
+             Case{"encrypted otp", 200, R"({"mobileotp":")" + sealed + R"(","x":1})", k, "", "mobileotp"},
+             Case{"encrypted auth", 200, R"({"mobileauth":")" + sealed + R"("})", k, "", "mobileauth"},
+             Case{"both: otp wins", 200, R"({"mobileauth":"junk","mobileotp":")" + sealed + R"("})", k, "",
+                  "mobileotp"},
+             Case{"plain object without key", 200, R"({"mobileauth":)" + kContent + "}", "", "", "mobileauth"},
+             Case{"string without key", 200, R"({"mobileotp":")" + sealed + R"("})", "", checkLink},
+             Case{"number without key", 200, R"({"mobileotp":3})", "", checkLink},
+             Case{"object with key", 200, R"({"mobileotp":)" + kContent + "}", k,
+                  "the activation answer's \"mobileotp\" is not encrypted text"},
+             Case{"null with key", 200, R"({"mobileotp":null})", k,
+                  "the activation answer's \"mobileotp\" is not encrypted text"},
+             Case{"no account", 200, R"({"other":1})", k, "the activation answer holds no account"},
+             Case{"array", 200, R"([1])", k, "cannot read a JSON array as an object"},
+             Case{"500 message", 500, R"({"message":"request expired"})", k, "request expired"},
+             Case{"500 without message", 500, R"({"msg":"x"})", k, "500 Internal Server Error"},
+             Case{"404", 404, "<html>", k, "404 Not Found"},
+         }) {
+        const std::string status = c.code == 200   ? "200 OK"
+                                   : c.code == 500 ? "500 Internal Server Error"
+                                                   : "404 Not Found";
+        const auto got = zorticket::convertBody(c.body, c.code, status, c.key);
+        if (c.error.empty()) {
+            ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().Text();
+            expectContent(*got);
+            EXPECT_EQ(got->at("type"), c.type) << c.name;
+        } else {
+            ASSERT_FALSE(got.has_value()) << c.name;
+            EXPECT_EQ(got.error().Text(), c.error) << c.name;
+        }
+    }
+}
+
+class ZorClientTest : public ::testing::Test {
+protected:
+    parseurl::ZorURL link(const std::string& key)
+    {
+        return parseurl::ZorURL{"0f1e2d3c", server.Address(), key, "6"};
+    }
+
+    TestServer server;
+    zorticket::ZorClient zc;
+};
+
+TEST_F(ZorClientTest, ActivatesAnEncryptedAccount)
+{
+    LanguageGuard lang("en");
+    const auto key = randomBytes(16);
+    server.SetReply({200, R"({"mobileauth":")" + seal(key, kContent).Text() + R"("})"});
+
+    const auto got = zc.ZorClientRequest(link(linkKey(key)), {});
+
+    ASSERT_TRUE(got.has_value()) << got.error().Text();
+    expectContent(*got);
+    EXPECT_EQ(got->at("type"), "mobileauth");
+    EXPECT_EQ(got->at("address"), server.Address());
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Path, "/register");
+    EXPECT_EQ(seen[0].ContentType, "application/json");
+    EXPECT_EQ(seen[0].Body, R"({"reqID":"0f1e2d3c","pin":"","language":"en"})");
+}
+
+TEST_F(ZorClientTest, ServerFailuresBecomeErrors)
+{
+    struct Case {
+        Reply reply;
+        std::string error;  // empty: any text
+    };
+    for (const Case& c : {
+             Case{{500, R"({"message":"unknown request"})"}, "unknown request"},
+             Case{{500, ""}, ""},
+             Case{{404, "gone"}, "404 Not Found"},
+             Case{{204, ""}, "204 No Content"},
+             Case{{200, "not json"}, ""},
+             Case{{200, R"({"mobileotp":"bm9uY2U.Y2lwaGVy.dGFn"})"}, i18n::T("zorticket.check_link")},
+         }) {
+        server.SetReply(c.reply);
+        const auto got = zc.ZorClientRequest(link(""), {});
+        ASSERT_FALSE(got.has_value()) << c.reply.Body;
+        EXPECT_FALSE(got.error().Text().empty());
+        if (!c.error.empty()) {
+            EXPECT_EQ(got.error().Text(), c.error) << c.reply.Body;
+        }
+    }
+    // 500 with an empty body: the reader's end-of-input error.
+    server.SetReply({500, ""});
+    EXPECT_NE(zc.ZorClientRequest(link(""), {}).error().Text().find("end of input"), std::string::npos);
+}
+
+TEST_F(ZorClientTest, PlainAccountWithoutKey)
+{
+    server.SetReply({200, R"({"mobileotp":)" + kContent + "}"});
+    parseurl::ZorURL l = link("");
+    l.Address += "/";  // used as given: the path doubles its slash
+    const auto got = zc.ZorClientRequest(l, {});
+    ASSERT_TRUE(got.has_value()) << got.error().Text();
+    expectContent(*got);
+    EXPECT_EQ(got->at("type"), "mobileotp");
+    EXPECT_EQ(got->at("address"), l.Address);
+    EXPECT_EQ(server.Requests().at(0).Path, "//register");
+}
+
+TEST_F(ZorClientTest, EmptyAddressSendsNothing)
+{
+    parseurl::ZorURL l = link("");
+    l.Address.clear();
+    const auto got = zc.ZorClientRequest(l, {});
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().Text(), "address is empty");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(ZorClientTest, AddressThatIsNoURL)
+{
+    parseurl::ZorURL l = link("");
+    l.Address = "http://127.0.0.1:port";
+    EXPECT_EQ(zc.ZorClientRequest(l, {}).error().Text(), "can't create request");
+}
+
+TEST_F(ZorClientTest, CancelEndsTheRequestAtOnce)
+{
+    server.Hold();
+    std::stop_source stop;
+    auto pending = std::async(std::launch::async, [&] { return zc.ZorClientRequest(link(""), stop.get_token()); });
+    ASSERT_TRUE(server.WaitForRequests(1));
+    stop.request_stop();
+    ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready) << "cancel did not end the request";
+    const auto got = pending.get();
+    ASSERT_FALSE(got.has_value());
+    EXPECT_TRUE(got.error().Is(client::ErrCanceled()));
+    EXPECT_NE(got.error().Text().find("context canceled"), std::string::npos);
+}
+
+TEST_F(ZorClientTest, TimeOutEndsASilentServer)
+{
+    server.Hold();
+    zc.Client.Timeout = 200ms;
+    auto pending = std::async(std::launch::async, [&] { return zc.ZorClientRequest(link(""), {}); });
+    ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready) << "request outlived its time-out";
+    const auto got = pending.get();
+    ASSERT_FALSE(got.has_value());
+    EXPECT_FALSE(got.error().Is(client::ErrCanceled()));
+}
+
+}  // namespace

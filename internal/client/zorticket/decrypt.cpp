@@ -1,0 +1,83 @@
+#include "client/zorticket/zorclient.h"
+
+#include <vector>
+
+#include "client/request/base64.h"
+#include "client/zorticket/aesgcm.h"
+#include "global/base32.h"
+#include "global/wipe.h"
+
+namespace zorticket {
+
+namespace {
+
+// Wipes the key bytes and the plaintext on every path.
+struct Secret {
+    std::vector<unsigned char> bytes;
+    ~Secret() { global::Wipe(bytes); }
+};
+
+// The three "."-separated pieces; a fourth "." stays inside the third piece.
+std::vector<std::string_view> splitContent(std::string_view content)
+{
+    std::vector<std::string_view> parts;
+    while (parts.size() < 2) {
+        const size_t dot = content.find('.');
+        if (dot == std::string_view::npos) {
+            break;
+        }
+        parts.push_back(content.substr(0, dot));
+        content.remove_prefix(dot + 1);
+    }
+    parts.push_back(content);
+    return parts;
+}
+
+}  // namespace
+
+std::string keyChecking(std::string key)
+{
+    while (key.size() % 8 != 0) {
+        key.push_back('=');
+    }
+    return key;
+}
+
+global::Result<client::Map> decryprionContent(const std::string& key, std::string_view content)
+{
+    if (key.size() > 32) {
+        return global::Fail("len key more 32 symbols");
+    }
+    auto keyBytes = global::Base32Decode(keyChecking(key));
+    if (!keyBytes) {
+        return std::unexpected(keyBytes.error());
+    }
+    Secret aesKey{std::move(*keyBytes)};
+
+    const auto parts = splitContent(content);
+    if (parts.size() < 3) {
+        return global::Fail("activation link don't have 3 parts");
+    }
+    auto sealed = client::Base64URLDecode(parts[1]);
+    if (!sealed) {
+        return std::unexpected(sealed.error());
+    }
+    auto tag = client::Base64URLDecode(parts[2]);
+    if (!tag) {
+        return std::unexpected(tag.error());
+    }
+    auto nonce = client::Base64URLDecode(parts[0]);
+    if (!nonce) {
+        return std::unexpected(nonce.error());
+    }
+    sealed->insert(sealed->end(), tag->begin(), tag->end());
+
+    Secret plain;
+    if (auto opened = openAESGCM(aesKey.bytes, *nonce, *sealed, plain.bytes); !opened) {
+        return std::unexpected(opened.error());
+    }
+    return client::ParseObject(
+        std::string_view(reinterpret_cast<const char*>(plain.bytes.data()), plain.bytes.size()));
+}
+
+}  // namespace zorticket

@@ -1,0 +1,96 @@
+#include "client/zorticket/zorclient.h"
+
+#include "global/jsonout.h"
+#include "global/wipe.h"
+#include "i18n/i18n.h"
+
+namespace zorticket {
+
+namespace {
+
+global::Result<client::Map> accountWithoutKey(client::Value&& account, const std::string& kind)
+{
+    if (!account.is_object()) {
+        return global::Fail(i18n::T("zorticket.check_link"));
+    }
+    client::Map content = std::move(account.get_ref<client::Map&>());
+    content["type"] = kind;
+    return content;
+}
+
+global::Result<client::Map> accountWithKey(const client::Value& account, const std::string& kind,
+                                           const std::string& key)
+{
+    if (!account.is_string()) {
+        return global::Fail("the activation answer's \"" + kind + "\" is not encrypted text");
+    }
+    auto content = decryprionContent(key, account.get_ref<const std::string&>());
+    if (!content) {
+        return content;
+    }
+    (*content)["type"] = kind;
+    return content;
+}
+
+}  // namespace
+
+std::string prepareBody(const parseurl::ZorURL& link, const std::string& language)
+{
+    nlohmann::ordered_json body;
+    body["reqID"] = link.ReqID;
+    body["pin"] = "";
+    body["language"] = language;
+    return global::DumpJSON(body);
+}
+
+global::Result<client::Map> convertBody(std::string_view body, long statusCode, const std::string& status,
+                                        const std::string& key)
+{
+    if (statusCode != 200 && statusCode != 500) {
+        return global::Fail(status);
+    }
+    auto answer = client::ReadAnswer(body);
+    if (!answer) {
+        return answer;
+    }
+    if (statusCode == 500) {
+        return std::unexpected(client::ServerError(*answer, status));
+    }
+    for (const char* kind : {"mobileotp", "mobileauth"}) {
+        const auto it = answer->find(kind);
+        if (it == answer->end()) {
+            continue;
+        }
+        if (key.empty()) {
+            return accountWithoutKey(std::move(it->second), kind);
+        }
+        return accountWithKey(it->second, kind, key);
+    }
+    return global::Fail("the activation answer holds no account");
+}
+
+global::Result<client::Map> ZorClient::ZorClientRequest(const parseurl::ZorURL& link, std::stop_token stop) const
+{
+    const std::string body = prepareBody(link, i18n::Current());
+    if (link.Address.empty()) {
+        return global::Fail("address is empty");
+    }
+    client::Request request;
+    request.URL = link.Address + "/register";
+    request.Body = body;
+    request.Stop = std::move(stop);
+    auto response = Client.Do(request);
+    if (!response) {
+        return std::unexpected(response.error());
+    }
+    auto content = convertBody(response->Body, response->StatusCode, response->Status, link.Key);
+    // Without a key the answer holds the account's secret in plain text.
+    global::Wipe(response->Body);
+    if (!content) {
+        return content;
+    }
+    (*content)["address"] = link.Address;
+    return content;
+}
+
+}  // namespace zorticket

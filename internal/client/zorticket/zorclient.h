@@ -1,0 +1,43 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "client/request/answer.h"
+#include "client/request/request.h"
+#include "global/error.h"
+#include "parseurl/otpurl.h"
+
+namespace zorticket {
+
+// The activation client: sends an activation link's request identifier to
+// the server's "/register" and returns the account it answers with.
+class ZorClient {
+public:
+    // Settings of the HTTP client each request builds afresh.
+    client::HTTPClient Client;
+
+    // The account's content map, completed with "type" and "address".
+    // Cancelling `stop` ends a pending request at once with an error that
+    // Is(client::ErrCanceled()).
+    global::Result<client::Map> ZorClientRequest(const parseurl::ZorURL& link, std::stop_token stop) const;
+};
+
+// {"reqID":…,"pin":"","language":…}, compact.
+std::string prepareBody(const parseurl::ZorURL& link, const std::string& language);
+
+// Reads the answer: for status 200 the "mobileotp" (else "mobileauth")
+// member, decrypted with `key` when the link carried one, with "type" set to
+// the member's name; for 500 the server's message; otherwise the status text.
+global::Result<client::Map> convertBody(std::string_view body, long statusCode, const std::string& status,
+                                        const std::string& key);
+
+// Opens "nonce.ciphertext.tag" (URL-safe Base64 each) with AES-GCM under the
+// Base32 key text and parses the plaintext as a JSON object.
+global::Result<client::Map> decryprionContent(const std::string& key, std::string_view content);
+
+// The key with "=" appended up to a multiple of eight characters.
+std::string keyChecking(std::string key);
+
+}  // namespace zorticket
