@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdio>
-#include <ctime>
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "client/pushauth/localtime.h"
 #include "client/request/base64.h"
 #include "global/jsonout.h"
 
@@ -41,10 +41,9 @@ std::string deviceTime(std::chrono::system_clock::time_point t)
     using namespace std::chrono;
     const auto seconds = floor<std::chrono::seconds>(t);
     const auto millis = duration_cast<milliseconds>(t - seconds).count();
-    const std::time_t tt = system_clock::to_time_t(time_point_cast<system_clock::duration>(seconds));
-    std::tm local{};
-    localtime_r(&tt, &local);
-    const long offset = local.tm_gmtoff;
+    const LocalTime lt = localTime(system_clock::to_time_t(time_point_cast<system_clock::duration>(seconds)));
+    const std::tm& local = lt.fields;
+    const long offset = lt.offsetSeconds;
     const long absOffset = offset < 0 ? -offset : offset;
     std::array<char, 64> out{};
     std::snprintf(out.data(), out.size(), "%04d-%02d-%02d %02d:%02d:%02d,%03d%c%02ld:%02ld", local.tm_year + 1900,

@@ -229,6 +229,9 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, request.CloseConnection ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Timeout.count()));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // Windows builds check certificates against the system's store; on
+    // Linux libcurl reads the system bundle anyway and ignores the flag.
+    curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &receiver);

@@ -199,12 +199,21 @@ TEST(Request, BodyOfAStatusNotReadIsNeitherKeptNorLimited)
     EXPECT_EQ(res->Body, "");
 }
 
-TEST(Request, ServerClosingMidBodyIsAnError)
+TEST(Request, BrokenAnswersAreTransportErrors)
 {
-    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"availableTokens\":[");
-    const auto res = client::HTTPClient{}.Do(post(raw.Address() + "/x", "{}"));
-    ASSERT_FALSE(res.has_value());
-    EXPECT_TRUE(res.error().Text().starts_with("Post \"")) << res.error().Text();
+    for (const std::string answer : {
+             "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"availableTokens\":[",  // closed mid-body
+             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"a\":",    // closed mid-chunk
+             "",                                                                   // closed without a word
+             "this is not HTTP\r\n\r\n",
+         }) {
+        RawServer raw(answer);
+        const std::string url = raw.Address() + "/x";
+        const auto res = client::HTTPClient{}.Do(post(url, "{}"));
+        ASSERT_FALSE(res.has_value()) << answer;
+        EXPECT_TRUE(res.error().Text().starts_with("Post \"" + url + "\": ")) << res.error().Text();
+        EXPECT_GT(res.error().Text().size(), url.size() + 9) << res.error().Text();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "client/zorticket/aesgcm.h"
 #include "global/base32.h"
 #include "i18n/i18n.h"
+#include "parseurl/parseOtpauthURL.h"
 #include "testserver.h"
 
 namespace {
@@ -275,6 +276,34 @@ TEST_F(ZorClientTest, ActivatesAnEncryptedAccount)
     EXPECT_EQ(seen[0].Path, "/register");
     EXPECT_EQ(seen[0].ContentType, "application/json");
     EXPECT_EQ(seen[0].Body, R"({"reqID":"0f1e2d3c","pin":"","language":"en"})");
+}
+
+TEST_F(ZorClientTest, DecryptedAnswerParsesIntoTheTicket)
+{
+    const auto key = randomBytes(16);
+    const std::string content =
+        R"({"otp":"otpauth://totp/Org%20Inc:alice?secret=jbswy3dpehpk3pxp&algorithm=sha256&digits=8&period=60",)"
+        R"("tokenUID":"t-1","authkey":"k"})";
+    server.SetReply({200, R"({"mobileauth":")" + seal(key, content).Text() + R"("})"});
+
+    const auto answer = zc.ZorClientRequest(link(linkKey(key)), {});
+    ASSERT_TRUE(answer.has_value()) << answer.error().Text();
+    const auto ticket = parseurl::ParseOtpauthURL(*answer);
+    ASSERT_TRUE(ticket.has_value()) << ticket.error().Text();
+
+    EXPECT_EQ(ticket->Type, "totp");
+    EXPECT_EQ(ticket->Issuer, "Org Inc");
+    EXPECT_EQ(ticket->Account, "alice");
+    EXPECT_EQ(ticket->RawSecret, "JBSWY3DPEHPK3PXP");
+    EXPECT_EQ(ticket->Algorithm, "SHA256");
+    EXPECT_EQ(ticket->Digits, 8);
+    EXPECT_EQ(ticket->Totp.Period, 60);
+    EXPECT_EQ(ticket->AT.Address, server.Address());
+    EXPECT_EQ(ticket->AT.Authkey, "k");
+    EXPECT_EQ(ticket->AT.TypeAccount, "mobileauth");
+    EXPECT_EQ(ticket->AT.TokenUID, "t-1");
+    EXPECT_EQ(ticket->PAT.State, parseurl::StatePushReady);
+    EXPECT_TRUE(ticket->PAT.GenTime.IsZero());
 }
 
 TEST_F(ZorClientTest, ServerFailuresBecomeErrors)
