@@ -193,28 +193,34 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
         return global::Fail("can't create request");
     }
 
-    Easy easy(curl_easy_init());
-    Multi multi(curl_multi_init());
-    if (!easy || !multi) {
-        return global::Fail("can't create request");
-    }
-
-    HeaderList headers;
-    for (const char* h : {"Content-Type: application/json", "Expect:"}) {
-        headers.reset(curl_slist_append(headers.release(), h));
-    }
-    if (request.CloseConnection) {
-        headers.reset(curl_slist_append(headers.release(), "Connection: close"));
-    }
-    if (!headers) {
-        return global::Fail("can't create request");
-    }
-
+    // Declared before the handles, which may touch them until freed.
     Receiver receiver(request.BodyStatuses);
     char errorText[CURL_ERROR_SIZE] = {};
     // A null body would make curl read the body from standard input.
     static const char kEmpty[] = "";
     const char* body = request.Body.empty() ? kEmpty : request.Body.data();
+
+    // "Expect:" keeps curl from waiting for a 100-continue before larger
+    // bodies.
+    HeaderList headers;
+    std::vector<const char*> lines{"Content-Type: application/json", "Expect:"};
+    if (request.CloseConnection) {
+        lines.push_back("Connection: close");
+    }
+    for (const char* line : lines) {
+        curl_slist* list = curl_slist_append(headers.get(), line);
+        if (list == nullptr) {
+            return global::Fail("can't create request");
+        }
+        headers.release();
+        headers.reset(list);
+    }
+
+    Easy easy(curl_easy_init());
+    Multi multi(curl_multi_init());
+    if (!easy || !multi) {
+        return global::Fail("can't create request");
+    }
 
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, request.URL.c_str());
