@@ -2,38 +2,23 @@
 // text of a 100-account store, with the right PIN and with a wrong one.
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <stdlib.h>
 
 #include <benchmark/benchmark.h>
+
+#include "datahome.h"
 
 #include "app/shared.h"
 #include "store/service.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr std::string_view kPin = "482916";
 
-// The device key goes to a temporary folder, never into the user's own.
-struct TemporaryDataHome {
-    fs::path root;
-    TemporaryDataHome()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "pincheck-bench-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
-    }
-    ~TemporaryDataHome()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-} dataHome;
+bench::TemporaryDataHome dataHome("pincheck-bench");
 
 std::string storedText(int tickets)
 {

@@ -1,36 +1,21 @@
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <stdlib.h>
 
 #include <benchmark/benchmark.h>
+
+#include "datahome.h"
 
 #include "store/service.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr std::string_view kPin = "135790";
 constexpr std::string_view kSalt{"\x10\x0f\x0e\x0d\x0c\x0b\x0a\x09\x08\x07\x06\x05\x04\x03\x02\x01", 16};
 
-// The device key goes to a temporary folder, never into the user's own.
-struct TemporaryDataHome {
-    fs::path root;
-    TemporaryDataHome()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "store-bench-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
-    }
-    ~TemporaryDataHome()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-} dataHome;
+bench::TemporaryDataHome dataHome("store-bench");
 
 void fill(store::Service& s, int tickets)
 {

@@ -12,6 +12,8 @@ function(add_package_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Test-only helpers shared by several test programs live in tests/support.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(NOT ARG_SOURCES MATCHES "main.cpp")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

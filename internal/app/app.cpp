@@ -6,7 +6,6 @@
 
 #include "app/globals.h"
 #include "app/service.h"
-#include "app/datafile.h"
 #include "app/theme.h"
 #include "app/window.h"
 #include "global/setImage.h"
@@ -65,15 +64,7 @@ Status Service::New(bool anotherCopyRuns)
 
 Status Service::Init(Window* window)
 {
-    auto folder = openFolder();
-    if (!folder) {
-        return std::unexpected(folder.error());
-    }
-    auto file = openFile(false);
-    if (!file) {
-        return std::unexpected(file.error());
-    }
-    auto content = readAll(*file, *folder / "data.cfg");
+    auto content = getData();
     if (!content) {
         return std::unexpected(content.error());
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/oathtool.h"
 #include "app/hotpmap.h"
 #include "app/otpcode.h"
 #include "app/service.h"
@@ -268,30 +269,9 @@ TEST_F(OtpCodeTest, FailedSaveKeepsTheAdvancedCounter)
 
 // --- cross-check against oathtool ---------------------------------------
 
-bool haveOathtool()
-{
-    return std::system("oathtool --version >/dev/null 2>&1") == 0;
-}
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            out += buffer;
-        }
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
-        out.pop_back();
-    }
-    return out;
-}
-
 TEST(TotpCode, MatchesOathtool)
 {
-    if (!haveOathtool()) {
+    if (!testsupport::haveOathtool()) {
         GTEST_SKIP() << "oathtool is not installed";
     }
     struct Hash {
@@ -310,7 +290,7 @@ TEST(TotpCode, MatchesOathtool)
                           round % 4 == 0 ? 30 : 1 + static_cast<std::int64_t>(rng() % 120));
         const std::int64_t now = static_cast<std::int64_t>(rng() % 4'000'000'000);
         const std::string expected =
-            run(std::string("oathtool --totp=") + hash.mode + " -b -d " + std::to_string(t.Digits) + " -s " +
+            testsupport::runCommand(std::string("oathtool --totp=") + hash.mode + " -b -d " + std::to_string(t.Digits) + " -s " +
                 std::to_string(t.Totp.Period) + "s -N @" + std::to_string(now) + " " + t.RawSecret);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(t.Digits)) << "oathtool said: " << expected;
         EXPECT_EQ(app::totpCode(t, at(now, static_cast<std::int64_t>(rng() % 1000))), expected)

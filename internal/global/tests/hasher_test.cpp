@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/oathtool.h"
 #include "global/base32.h"
 #include "global/hasher.h"
 
@@ -99,30 +100,9 @@ TEST(OneTimeCode, SecretThatIsNotBase32GivesNoCode)
 
 // --- cross-check against oathtool ---------------------------------------
 
-bool haveOathtool()
-{
-    return std::system("oathtool --version >/dev/null 2>&1") == 0;
-}
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            out += buffer;
-        }
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
-        out.pop_back();
-    }
-    return out;
-}
-
 TEST(OneTimeCode, MatchesOathtoolHotp)
 {
-    if (!haveOathtool()) {
+    if (!testsupport::haveOathtool()) {
         GTEST_SKIP() << "oathtool is not installed";
     }
     std::mt19937_64 rng(4226);
@@ -134,7 +114,7 @@ TEST(OneTimeCode, MatchesOathtoolHotp)
         std::string secret = global::Base32Encode(key);
         const std::int64_t digits = 6 + static_cast<std::int64_t>(rng() % 3);
         const std::uint64_t counter = rng() % 2 == 0 ? rng() % 1000 : rng() >> 1;
-        const std::string expected = run("oathtool --hotp -b -d " + std::to_string(digits) + " -c " +
+        const std::string expected = testsupport::runCommand("oathtool --hotp -b -d " + std::to_string(digits) + " -c " +
                                          std::to_string(counter) + " " + secret);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(digits)) << "oathtool said: " << expected;
         // Our secrets are also accepted without their padding.
