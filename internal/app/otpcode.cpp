@@ -77,11 +77,6 @@ std::string hotpShown(const parseurl::OtpURL& ticket, std::int64_t position)
 
 }  // namespace
 
-TimePoint wallClock()
-{
-    return std::chrono::system_clock::now();
-}
-
 std::string totpCode(const parseurl::OtpURL& ticket, TimePoint now)
 {
     if (ticket.Totp.Period <= 0) {
@@ -109,7 +104,7 @@ std::string hotpMask(std::int64_t digits)
 
 std::string Service::updateOtpCode(std::int64_t position)
 {
-    return updateOtpCode(position, wallClock());
+    return updateOtpCode(position, clock().Now());
 }
 
 std::string Service::updateOtpCode(std::int64_t position, TimePoint now)
@@ -130,7 +125,7 @@ std::string Service::updateOtpCode(std::int64_t position, TimePoint now)
 
 std::string Service::updateTotpCode(std::int64_t position)
 {
-    return updateTotpCode(position, wallClock());
+    return updateTotpCode(position, clock().Now());
 }
 
 std::string Service::updateTotpCode(std::int64_t position, TimePoint now)
@@ -147,7 +142,7 @@ std::string Service::updateHotpCode(std::int64_t position)
 
 std::string Service::totpToken(std::string_view tokenUID)
 {
-    return totpToken(tokenUID, wallClock());
+    return totpToken(tokenUID, clock().Now());
 }
 
 std::string Service::totpToken(std::string_view tokenUID, TimePoint now)

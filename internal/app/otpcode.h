@@ -23,7 +23,4 @@ std::string hotpCode(const parseurl::OtpURL& ticket);
 // Empty for a digit count the code itself refuses.
 std::string hotpMask(std::int64_t digits);
 
-// The one place the code operations read the real time.
-TimePoint wallClock();
-
 }  // namespace app

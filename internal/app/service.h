@@ -85,7 +85,7 @@ public:
     // The code a card shows for the ticket at `position`: its TOTP code for
     // "totp", its HOTP code or mask for "hotp", and the empty text for another
     // kind, a position without a ticket or a ticket that cannot produce a code.
-    // Without `now` the real time is used.
+    // Without `now` the service clock gives the time.
     std::string updateOtpCode(std::int64_t position);
     std::string updateOtpCode(std::int64_t position, std::chrono::system_clock::time_point now);
     // The TOTP code of the ticket at `position`, whatever its kind.
