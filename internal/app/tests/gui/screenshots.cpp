@@ -1,13 +1,21 @@
-// Draws the alert window, the error page and the custom dialog off screen
-// and saves them as PNG files into the folder given as the only argument.
+// Draws the shell's windows and the PIN pages off screen and saves them as
+// PNG files into the folder given as the only argument: the alert window, the
+// error page, the custom dialog, the set-PIN page, the PIN entry page, its
+// wrong-PIN pop-up, the lockout message and the wipe page.
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <stdlib.h>
 
+#include "app/clock.h"
 #include "app/service.h"
+#include "app/shared.h"
 #include "app/theme.h"
 #include "app/window.h"
 #include "global/setImage.h"
@@ -15,9 +23,19 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 bool save(QWidget& w, const QDir& folder, const char* name)
 {
-    QCoreApplication::processEvents();
+    settle();
     const QString path = folder.filePath(name);
     if (!w.grab().save(path, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
@@ -26,23 +44,27 @@ bool save(QWidget& w, const QDir& folder, const char* name)
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+template <class T>
+T* child(QWidget& w, const char* name)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gui_screenshots OUTPUT_FOLDER\n");
-        return 2;
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    app::ApplyTheme(application);
-    global::LoadImages();
-    i18n::SetLanguage("en");
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    // The pages here never touch the data folder.
-    app::Service service(std::filesystem::temp_directory_path() / "gui-screenshots-unused");
+    return w.findChild<T*>(name);
+}
 
+// One check of `pin` on the PIN page shown in `w`.
+void tryPin(QWidget& w, const QString& pin)
+{
+    settle();
+    if (auto* ok = child<QPushButton>(w, "pinPopUpOk"); ok && ok->isVisible()) {
+        QTest::mouseClick(ok, Qt::LeftButton);
+        settle();
+    }
+    child<QLineEdit>(w, "pinEntry")->setText(pin);
+    QTest::mouseClick(child<QPushButton>(w, "pinOk"), Qt::LeftButton);
+    settle();
+}
+
+bool shellShots(app::Service& service, const QDir& folder)
+{
     bool ok = true;
     app::Window alert("Vestrel 2FA Desktop");
     alert.SetFixedSize(QSize(280, 160));
@@ -59,5 +81,74 @@ int main(int argc, char** argv)
 
     service.simpleErrorDialog(i18n::T("getotp.padding_error"), i18n::T("getotp.wrong_format"), {}, &main);
     ok &= save(main, folder, "custom-dialog.png");
+    main.SetContent(nullptr);
+    settle();
+    return ok;
+}
+
+bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder)
+{
+    bool ok = true;
+    app::Window window("Vestrel 2FA Desktop");
+    window.SetFixedSize(QSize(320, 480));
+    window.show();
+
+    window.SetContent(service.setPinPage(&window, false));
+    settle();
+    QTest::keyClicks(child<QLineEdit>(window, "pinEntry"), "123456");
+    QTest::keyClicks(child<QLineEdit>(window, "pinRepeatEntry"), "12345");
+    ok &= save(window, folder, "set-pin-page.png");
+
+    const std::string stored = service.EncryptData("482916", app::salt).value_or("");
+    window.SetContent(service.pinPage(&window, app::PinPageStartup, stored));
+    ok &= save(window, folder, "pin-page.png");
+
+    tryPin(window, "000000");
+    ok &= save(window, folder, "pin-wrong-popup.png");
+
+    tryPin(window, "000000");
+    tryPin(window, "000000");
+    for (int i = 0; i < 9; ++i) {
+        clock.Advance(1s);
+    }
+    ok &= save(window, folder, "pin-lockout.png");
+
+    window.SetContent(service.tenFalsePinPadding(&window));
+    ok &= save(window, folder, "wipe-page.png");
+
+    window.SetContent(nullptr);
+    settle();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gui_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    app::ApplyTheme(application);
+    global::LoadImages();
+    i18n::SetLanguage("en");
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+
+    // The data folder and the device key live in a scratch folder.
+    std::string tmpl = (fs::temp_directory_path() / "gui-screenshots-XXXXXX").string();
+    const fs::path scratch = ::mkdtemp(tmpl.data());
+    ::setenv("XDG_DATA_HOME", (scratch / "xdg-data").c_str(), 1);
+    auto clock = std::make_shared<app::ManualClock>();
+    bool ok = true;
+    {
+        app::Service service(scratch / "data");
+        service.SetClock(clock);
+        ok &= shellShots(service, folder);
+        ok &= pinShots(service, *clock, folder);
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
     return ok ? 0 : 1;
 }
