@@ -22,14 +22,14 @@ QWidget* Service::alertPage()
     // The style's wide margins would leave the wrapped text too little height.
     const int p = myTheme{}.Size("padding");
     layout->setContentsMargins(p, p, p, p);
-    QLabel* attention = wrappedLabel(QString::fromStdString(i18n::T("dubalert.attention")), Qt::AlignCenter, true);
+    QLabel* attention = wrappedLabel(translated("dubalert.attention"), Qt::AlignCenter, true);
     attention->setObjectName("alertAttention");
     layout->addRow(QString(), attention);
-    QLabel* launched = wrappedLabel(QString::fromStdString(i18n::T("dubalert.dublicate")), Qt::AlignCenter, true);
+    QLabel* launched = wrappedLabel(translated("dubalert.dublicate"), Qt::AlignCenter, true);
     launched->setObjectName("alertText");
     layout->addRow(QString(), launched);
 
-    auto* close = new QPushButton(ThemeIcon("cancel", Qt::white), QString::fromStdString(i18n::T("dubalert.close")));
+    auto* close = new QPushButton(ThemeIcon("cancel", Qt::white), translated("dubalert.close"));
     close->setObjectName("alertClose");
     SetImportance(close, Importance::Danger);
     QObject::connect(close, &QPushButton::clicked, area, [this] { quit(0); });

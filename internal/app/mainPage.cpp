@@ -19,12 +19,6 @@
 
 namespace app {
 
-namespace {
-
-QString tr(std::string_view key) { return QString::fromStdString(i18n::T(key)); }
-
-}  // namespace
-
 void Service::MainPage(Window* window)
 {
     const auto tickets = Iter();
@@ -67,11 +61,11 @@ QWidget* Service::StartPage(Window* window)
     heading->setWordWrap(true);
     place(heading, area, 60, 180, 210, 50);
 
-    QLabel* hint = wrappedLabel(tr("main.add_first"), Qt::AlignCenter, false);
+    QLabel* hint = wrappedLabel(translated("main.add_first"), Qt::AlignCenter, false);
     hint->setObjectName("startHint");
     place(hint, area, 50, 210, 235, 50);
 
-    auto* add = new QPushButton(tr("main.add_btn"));
+    auto* add = new QPushButton(translated("main.add_btn"));
     add->setObjectName("startAdd");
     SetImportance(add, Importance::High);
     // The add-account flow is not built yet; the button waits for it.
@@ -89,7 +83,7 @@ void Service::showSettingMenu(Window* window)
     menu->setObjectName("settingMenu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
 
-    QAction* changePin = menu->addAction(tr("menu.change_pin"));
+    QAction* changePin = menu->addAction(translated("menu.change_pin"));
     changePin->setObjectName("menuChangePin");
     QObject::connect(changePin, &QAction::triggered, window, [this, window] {
         auto data = getData();
@@ -101,8 +95,8 @@ void Service::showSettingMenu(Window* window)
         window->SetContent(pinPageContent(window, PinPageChange, std::move(*data)));
     });
     // These pages are not built yet.
-    menu->addAction(tr("menu.change_period"))->setEnabled(false);
-    menu->addAction(tr("menu.change_language"))->setEnabled(false);
+    menu->addAction(translated("menu.change_period"))->setEnabled(false);
+    menu->addAction(translated("menu.change_language"))->setEnabled(false);
 
     menu->popup(window->mapToGlobal(QPoint(6, 40)));
 }

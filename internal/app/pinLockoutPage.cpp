@@ -88,7 +88,7 @@ void Service::pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPu
                 if (warningRef) {
                     warningRef->show();
                 }
-                labelRef->setText(QString::fromStdString(i18n::T("pinpage.warning_1")));
+                labelRef->setText(translated("pinpage.warning_1"));
             } else if (tick.step == LockoutCountdown::Step::Release) {
                 if (entryRef) {
                     entryRef->show();
@@ -129,7 +129,7 @@ QWidget* Service::tenFalsePinPadding(Window* window)
     heading->setObjectName("wipeHeading");
     box->addWidget(heading, 0, Qt::AlignHCenter);
 
-    QLabel* text = wrappedLabel(QString::fromStdString(i18n::T("pinpage.warning_2")), Qt::AlignCenter, false);
+    QLabel* text = wrappedLabel(translated("pinpage.warning_2"), Qt::AlignCenter, false);
     text->setObjectName("wipeText");
     box->addWidget(text);
 
@@ -139,7 +139,7 @@ QWidget* Service::tenFalsePinPadding(Window* window)
     shred->resize(220, 220);
     box->addWidget(shred, 0, Qt::AlignHCenter);
 
-    auto* again = new QPushButton(QString::fromStdString(i18n::T("pinpage.new_app")));
+    auto* again = new QPushButton(translated("pinpage.new_app"));
     again->setObjectName("wipeNewApp");
     SetImportance(again, Importance::High);
     auto* row = new QHBoxLayout;

@@ -1,4 +1,3 @@
-#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -20,8 +19,6 @@
 namespace app {
 
 namespace {
-
-QString tr(std::string_view key) { return QString::fromStdString(i18n::T(key)); }
 
 // The mode-3 toolbar: only the centred title, nothing to tap.
 QToolBar* lockedToolBar()
@@ -68,15 +65,9 @@ QWidget* Service::pinPage(Window* window, PinPageState state, std::string data)
 
     auto* entry = new ValidPasswordEntry;
     entry->setObjectName("pinEntry");
-    entry->setPlaceholderText(tr("pinpage.enter_pin"));
+    entry->setPlaceholderText(translated("pinpage.enter_pin"));
 
-    auto* form = new QWidget;
-    form->setObjectName("pinForm");
-    auto* rows = new QFormLayout(form);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    rows->addRow(QString(), spacer());
-    rows->addRow(QString(), entry);
+    auto* form = twoRowForm("pinForm", spacer(), entry);
     place(form, page, 20, 130 + dy, 250, 100);
 
     auto* ok = new QPushButton("   OK   ");
@@ -119,7 +110,7 @@ QWidget* Service::pinPage(Window* window, PinPageState state, std::string data)
         global::Wipe(bytes);
         entry->valid = verdict.valid;
         ok->setEnabled(verdict.valid);
-        return verdict.messageKey.empty() ? QString() : tr(verdict.messageKey);
+        return verdict.messageKey.empty() ? QString() : translated(verdict.messageKey);
     });
     return page;
 }

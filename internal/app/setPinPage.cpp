@@ -1,4 +1,3 @@
-#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
@@ -30,7 +29,7 @@ QString pinsValidator(const QString& pines, const QString& pinOther, ValidPasEnt
 
     second->valid = verdict.valid;
     ok->setEnabled(verdict.valid);
-    return verdict.messageKey.empty() ? QString() : QString::fromStdString(i18n::T(verdict.messageKey));
+    return verdict.messageKey.empty() ? QString() : translated(verdict.messageKey);
 }
 
 // Each entry's rule validates the pair and, when its own text changed, makes
@@ -63,7 +62,7 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
     keepInitialFocusOff(page);
 
     if (!pinChange) {
-        QLabel* intro = wrappedLabel(QString::fromStdString(i18n::T("remove.fail")), Qt::AlignCenter, false);
+        QLabel* intro = wrappedLabel(translated("remove.fail"), Qt::AlignCenter, false);
         intro->setObjectName("setPinIntro");
         place(intro, page, 20, 10, 270, 50);
     }
@@ -74,18 +73,12 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
 
     auto* first = new PasEntry;
     first->setObjectName("pinEntry");
-    first->setPlaceholderText(QString::fromStdString(i18n::T("setpin.pin")));
+    first->setPlaceholderText(translated("setpin.pin"));
     auto* second = new ValidPasEntry;
     second->setObjectName("pinRepeatEntry");
-    second->setPlaceholderText(QString::fromStdString(i18n::T("setpin.pin_repeat")));
+    second->setPlaceholderText(translated("setpin.pin_repeat"));
 
-    auto* form = new QWidget;
-    form->setObjectName("setPinForm");
-    auto* rows = new QFormLayout(form);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    rows->addRow(QString(), first);
-    rows->addRow(QString(), second);
+    auto* form = twoRowForm("setPinForm", first, second);
     place(form, page, 20, 210 + dy, 250, 100);
 
     auto* ok = new QPushButton("OK");

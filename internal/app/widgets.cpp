@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFormLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QToolBar>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/theme.h"
+#include "i18n/i18n.h"
 
 namespace app {
 
@@ -86,6 +88,23 @@ QWidget* spacer()
     auto* w = new QWidget;
     w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return w;
+}
+
+QString translated(std::string_view key)
+{
+    return QString::fromStdString(i18n::T(key));
+}
+
+QWidget* twoRowForm(const QString& objectName, QWidget* first, QWidget* second)
+{
+    auto* form = new QWidget;
+    form->setObjectName(objectName);
+    auto* rows = new QFormLayout(form);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    rows->addRow(QString(), first);
+    rows->addRow(QString(), second);
+    return form;
 }
 
 QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QString& objectName,

@@ -37,6 +37,13 @@ QWidget* vbox(std::initializer_list<QWidget*> items);
 // A widget that takes all free width of a toolbar or row.
 QWidget* spacer();
 
+// The text of a translation key in the current language, for a widget.
+QString translated(std::string_view key);
+
+// A form of two rows with empty labels, the way the PIN pages stack their
+// entries; its fields take the whole width.
+QWidget* twoRowForm(const QString& objectName, QWidget* first, QWidget* second);
+
 // Adds an icon-only action to a toolbar. The button gets `objectName` and,
 // for screen readers, `accessibleName`.
 QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QString& objectName,
