@@ -239,6 +239,9 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
     // Linux libcurl reads the system bundle anyway and ignores the flag.
     curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    // A proxy's answer to the tunnel's CONNECT is not the server's answer;
+    // the receiver must never take its "200" for the result.
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &receiver);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Receiver::onBody);

@@ -1,6 +1,8 @@
 #include "client/request/request.h"
 
+#include <cstdlib>
 #include <future>
+#include <optional>
 #include <stop_token>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,30 @@ using namespace std::chrono_literals;
 using clienttest::RawServer;
 using clienttest::Reply;
 using clienttest::TestServer;
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            saved_ = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvGuard()
+    {
+        if (saved_) {
+            ::setenv(name_, saved_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
 
 // A bound for waiting on a request that should end by itself; reaching it
 // means the request hung.
@@ -213,6 +239,24 @@ TEST(Request, BrokenAnswersAreTransportErrors)
         ASSERT_FALSE(res.has_value()) << answer;
         EXPECT_TRUE(res.error().Text().starts_with("Post \"" + url + "\": ")) << res.error().Text();
         EXPECT_GT(res.error().Text().size(), url.size() + 9) << res.error().Text();
+    }
+}
+
+TEST(Request, ProxyTunnelAnswerIsNotTheServersAnswer)
+{
+    // The proxy opens the tunnel and then speaks no TLS, so the request never
+    // reaches a server: its "200 Connection established" must not pass for
+    // the server's answer, least of all where a 200 body is not read.
+    RawServer proxy("HTTP/1.1 200 Connection established\r\n\r\nnot TLS");
+    EnvGuard viaProxy("https_proxy", proxy.Address());
+    EnvGuard noExceptions("no_proxy", "");
+    for (const std::vector<long>& statuses : {std::vector<long>{500}, std::vector<long>{200, 500}}) {
+        auto request = post("https://127.0.0.1:9/acceptToken", "{}");
+        request.BodyStatuses = statuses;
+        const auto res = client::HTTPClient{}.Do(request);
+        ASSERT_FALSE(res.has_value()) << statuses.size() << ": " << res->Status;
+        EXPECT_TRUE(res.error().Text().starts_with("Post \"https://127.0.0.1:9/acceptToken\": "))
+            << res.error().Text();
     }
 }
 
