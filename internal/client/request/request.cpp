@@ -10,6 +10,8 @@
 
 #include <curl/curl.h>
 
+#include "global/wipe.h"
+
 namespace client {
 
 namespace {
@@ -81,6 +83,10 @@ std::string_view trimSpaces(std::string_view s)
 class Receiver {
 public:
     explicit Receiver(const std::vector<long>& bodyStatuses) : bodyStatuses_(bodyStatuses) {}
+    // An answer dropped on an error may hold an account's secret.
+    ~Receiver() { global::Wipe(response.Body); }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
 
     Response response;
     bool tooLarge = false;     // the answer passed kMaxAnswerSize
@@ -164,8 +170,24 @@ private:
             tooLarge = true;
             return false;
         }
+        reserveWiped(response.Body.size() + chunk.size());
         response.Body.append(chunk);
         return true;
+    }
+
+    // Grows the body by hand so that the buffer it leaves is wiped first: an
+    // activation answer without a key holds the account's secret.
+    void reserveWiped(size_t size)
+    {
+        std::string& body = response.Body;
+        if (size <= body.capacity()) {
+            return;
+        }
+        std::string bigger;
+        bigger.reserve(std::min(std::max(size, 2 * body.capacity()), kMaxAnswerSize));
+        bigger.append(body);
+        global::Wipe(body);
+        body.swap(bigger);
     }
 
     const std::vector<long>& bodyStatuses_;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "freedscan.h"
+#include "global/wipe.h"
 #include "testserver.h"
 
 namespace {
@@ -257,6 +259,34 @@ TEST(Request, ProxyTunnelAnswerIsNotTheServersAnswer)
         ASSERT_FALSE(res.has_value()) << statuses.size() << ": " << res->Status;
         EXPECT_TRUE(res.error().Text().starts_with("Post \"https://127.0.0.1:9/acceptToken\": "))
             << res.error().Text();
+    }
+}
+
+TEST(Request, AnswerLeavesNoCopyInFreedMemory)
+{
+    // An activation answer without a key holds the account's secret in plain
+    // text. Its reader wipes the body, so the helper may keep no other copy,
+    // neither while the body grows nor when the answer is dropped.
+    const std::string marker = "SECRET-" + std::string(40, 'Q');
+    const std::string answer = R"({"s":")" + marker + R"(","pad":")" + std::string(300000, 'x') + R"("})";
+    TestServer streamed;
+    streamed.SetReply({200, answer, "application/json", true});
+    TestServer announced;
+    announced.SetReply({200, answer});
+    TestServer tooLarge;
+    tooLarge.SetReply({200, answer + std::string(client::kMaxAnswerSize, ' '), "application/json", true});
+    RawServer cut("HTTP/1.1 200 OK\r\nContent-Length: 999999\r\n\r\n" + answer.substr(0, 200000));
+
+    for (const std::string& address : {streamed.Address(), announced.Address(), tooLarge.Address(), cut.Address()}) {
+        clienttest::FreedScan scan(marker);
+        {
+            auto res = client::HTTPClient{}.Do(post(address + "/register", "{}"));
+            if (res) {
+                EXPECT_EQ(res->Body.size(), answer.size());
+                global::Wipe(res->Body);
+            }
+        }
+        EXPECT_EQ(scan.Hits(), 0u) << address;
     }
 }
 
