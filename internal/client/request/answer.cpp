@@ -1,6 +1,6 @@
 #include "client/request/answer.h"
 
-#include <sstream>
+#include <spanstream>
 #include <vector>
 
 namespace client {
@@ -54,8 +54,9 @@ global::Result<Map> ReadAnswer(std::string_view body)
     Value value;
     try {
         // The stream form stops after the first value instead of requiring
-        // the end of input.
-        std::istringstream in{std::string(body)};
+        // the end of input. A span stream reads the body in place: copies of
+        // an answer holding an account's secret would be left unwiped.
+        std::ispanstream in{std::span<const char>(body.data(), body.size())};
         in >> value;
     } catch (const nlohmann::json::exception& e) {
         return global::Fail(readerText(e));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "freedscan.h"
+
 namespace {
 
 TEST(ReadAnswer, ReadsTheFirstValueAndTurnsNumbersIntoDoubles)
@@ -34,6 +36,18 @@ TEST(ReadAnswer, DeepNestingIsNoCrash)
     const std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
     const auto got = client::ReadAnswer(deep);
     EXPECT_TRUE(got.has_value());
+}
+
+TEST(ReadAnswer, KeepsNoCopyOfTheBody)
+{
+    // An answer may hold an account's secret. The JSON reader's own token
+    // buffer is out of reach, so the secret stands after the value, where
+    // only a copy of the whole body would hold it.
+    const std::string marker = "SECRET-" + std::string(40, 'Q');
+    const std::string body = R"({"a":1} )" + marker;
+    clienttest::FreedScan scan(marker);
+    EXPECT_TRUE(client::ReadAnswer(body).has_value());
+    EXPECT_EQ(scan.Hits(), 0u);
 }
 
 TEST(ParseObject, WantsTheWholeText)
