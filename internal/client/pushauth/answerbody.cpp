@@ -10,15 +10,18 @@
 #include "client/pushauth/localtime.h"
 #include "client/request/base64.h"
 #include "global/jsonout.h"
+#include "global/wipe.h"
 
 namespace pushauth {
 
 namespace {
 
-std::string field(const AnswerData& data, const std::string& key)
+// A reference, so the account's key and the code are never copied.
+const std::string& field(const AnswerData& data, const std::string& key)
 {
+    static const std::string kMissing;
     const auto it = data.find(key);
-    return it == data.end() ? std::string() : it->second;
+    return it == data.end() ? kMissing : it->second;
 }
 
 }  // namespace
@@ -54,10 +57,16 @@ std::string deviceTime(std::chrono::system_clock::time_point t)
 
 std::string prepareTrueAnswerBody(const AnswerData& data, const Clock& now)
 {
-    const std::string tokenUID = field(data, "tokenUID");
-    const std::string totp = field(data, "totp");
-    const std::string sessionID = field(data, "sessionID");
-    const std::string hmac = hmacString(tokenUID + ":" + sessionID + ":true:" + totp, field(data, "authkey"));
+    const std::string& tokenUID = field(data, "tokenUID");
+    const std::string& totp = field(data, "totp");
+    const std::string& sessionID = field(data, "sessionID");
+    // The signed text and the body hold the one-time code: one buffer each,
+    // wiped once used.
+    std::string message;
+    message.reserve(tokenUID.size() + sessionID.size() + totp.size() + 7);
+    message.append(tokenUID).append(":").append(sessionID).append(":true:").append(totp);
+    const std::string hmac = hmacString(message, field(data, "authkey"));
+    global::Wipe(message);
 
     nlohmann::ordered_json body;
     body["tokenUID"] = tokenUID;
@@ -66,13 +75,15 @@ std::string prepareTrueAnswerBody(const AnswerData& data, const Clock& now)
     body["sessionID"] = sessionID;
     body["hmac"] = hmac;
     body["deviceTime"] = deviceTime(now());
-    return global::DumpJSON(body);
+    std::string text = global::DumpJSON(body);
+    global::Wipe(body["valueotp"].get_ref<std::string&>());
+    return text;
 }
 
 std::string prepareFalseAnswerBody(const AnswerData& data)
 {
-    const std::string tokenUID = field(data, "tokenUID");
-    const std::string sessionID = field(data, "sessionID");
+    const std::string& tokenUID = field(data, "tokenUID");
+    const std::string& sessionID = field(data, "sessionID");
     const std::string hmac = hmacString(tokenUID + ":" + sessionID + ":false", field(data, "authkey"));
 
     nlohmann::ordered_json body;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freedscan.h"
 #include "testserver.h"
 
 namespace {
@@ -214,6 +215,18 @@ TEST_F(PushAuthTest, EarlyAndTransportFailuresAreNotLogged)
     ASSERT_FALSE(silent.has_value());
     EXPECT_NE(silent.error().Text().find("timed out"), std::string::npos) << silent.error().Text();
     EXPECT_EQ(server.Requests().size(), 1u);  // only the silent server was reached
+}
+
+TEST_F(PushAuthTest, AuthkeyIsNotLeftInFreedMemory)
+{
+    pushauth::AnswerData d = data();
+    d["authkey"] = std::string(48, 'K');  // too long to live inside a string object
+    server.SetReply({200, ""});
+    clienttest::FreedScan scan(d["authkey"]);
+    EXPECT_FALSE(pushauth::choiseAnswer(d, true, fixedClock(kMoment)).empty());
+    EXPECT_FALSE(pushauth::choiseAnswer(d, false, fixedClock(kMoment)).empty());
+    EXPECT_TRUE(pac.UserAnswerRequest(d, true).has_value());
+    EXPECT_EQ(scan.Hits(), 0u);
 }
 
 }  // namespace
