@@ -35,12 +35,16 @@ std::vector<std::string_view> splitContent(std::string_view content)
 
 }  // namespace
 
-std::string keyChecking(std::string key)
+std::string keyChecking(std::string_view key)
 {
-    while (key.size() % 8 != 0) {
-        key.push_back('=');
+    // Sized once, so no buffer holding the key is left behind by growing.
+    std::string padded;
+    padded.reserve((key.size() + 7) / 8 * 8);
+    padded.append(key);
+    while (padded.size() % 8 != 0) {
+        padded.push_back('=');
     }
-    return key;
+    return padded;
 }
 
 global::Result<client::Map> decryprionContent(const std::string& key, std::string_view content)
@@ -48,7 +52,9 @@ global::Result<client::Map> decryprionContent(const std::string& key, std::strin
     if (key.size() > 32) {
         return global::Fail("len key more 32 symbols");
     }
-    auto keyBytes = global::Base32Decode(keyChecking(key));
+    std::string padded = keyChecking(key);
+    auto keyBytes = global::Base32Decode(padded);
+    global::Wipe(padded);
     if (!keyBytes) {
         return std::unexpected(keyBytes.error());
     }

@@ -38,6 +38,6 @@ global::Result<client::Map> convertBody(std::string_view body, long statusCode, 
 global::Result<client::Map> decryprionContent(const std::string& key, std::string_view content);
 
 // The key with "=" appended up to a multiple of eight characters.
-std::string keyChecking(std::string key);
+std::string keyChecking(std::string_view key);
 
 }  // namespace zorticket
