@@ -21,10 +21,20 @@ Result<std::string> Service::getData() const
     return readAll(*file, *folder / "data.cfg");
 }
 
+namespace {
+
+// Saves from different threads run one at a time. Each encrypts the store as
+// it is when the save begins; without this a slow save of an older store
+// could replace data.cfg after a quicker save of a newer one.
+std::mutex saveMutex;
+
+}  // namespace
+
 // data.cfg is replaced whole rather than rewritten in place, so a failed
 // write can never leave a half-written ticket file behind.
 Status Service::SaveTickets()
 {
+    std::lock_guard saving(saveMutex);
     std::string currentPin;
     {
         auto reader = RLocker();

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -181,6 +183,60 @@ TEST_F(TicketFileTest, FailedRenameRemovesTheNewFile)
     EXPECT_TRUE(saved.error().Text().starts_with("rename ")) << saved.error().Text();
     EXPECT_TRUE(fs::is_directory(dataFile() / "inside"));
     EXPECT_EQ(entriesIn(folder), 1u);
+}
+
+// Two saves racing: the one that started later holds the newer store, so
+// its text must be the one left in data.cfg even when the older, larger save
+// finishes its write last.
+TEST_F(TicketFileTest, OverlappingSavesLeaveTheNewestStore)
+{
+    app::Service s(folder);
+    // Starts a save of a large store and returns once that save is seen
+    // serialising the store under its shared lock; false when the save ended
+    // before this thread got to see it.
+    auto startBigSave = [&s](std::jthread& bigSave, std::atomic<bool>& done) {
+        bigSave = std::jthread([&s, &done] {
+            auto saved = s.SaveTickets();
+            EXPECT_TRUE(saved.has_value()) << saved.error().Text();
+            done = true;
+        });
+        while (s.TryLock()) {
+            s.Unlock();
+            if (done) {
+                bigSave.join();
+                return false;
+            }
+            std::this_thread::yield();
+        }
+        return true;
+    };
+
+    bool seen = false;
+    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
+        s.Data.Tickets.clear();
+        fill(s);
+        s.Data.Tickets.resize(10000, s.Data.Tickets[0]);
+        std::atomic<bool> done{false};
+        std::jthread bigSave;
+        seen = startBigSave(bigSave, done);
+        if (!seen) {
+            continue;
+        }
+        s.Lock();
+        s.Data.Period = 30;
+        s.Data.Tickets.resize(1);
+        s.Unlock();
+        auto saved = s.SaveTickets();
+        ASSERT_TRUE(saved.has_value()) << saved.error().Text();
+    }
+    ASSERT_TRUE(seen) << "the large save was never seen in progress";
+
+    app::Service back(folder);
+    auto text = back.getData();
+    ASSERT_TRUE(text.has_value()) << text.error().Text();
+    ASSERT_TRUE(back.DecryptData("2580", app::salt, *text).has_value());
+    EXPECT_EQ(back.Data.Period, 30);
+    EXPECT_EQ(back.Data.Tickets.size(), 1u);
 }
 
 TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
