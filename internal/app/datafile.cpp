@@ -21,7 +21,9 @@ global::Result<std::fstream> openReadWrite(const fs::path& path, bool truncate, 
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         errno = 0;
-        std::ofstream create(path, std::ios::binary);
+        // Appending creates without truncating: a file that another thread
+        // put in place since the check above keeps its content.
+        std::ofstream create(path, std::ios::binary | std::ios::app);
         if (!create) {
             return openError(path, errno != 0 ? errno : EIO);
         }
