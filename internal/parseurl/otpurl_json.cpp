@@ -139,9 +139,11 @@ std::string timeText(const Time& t, const Json& context)
 
 }  // namespace
 
-void to_json(Json& j, const OtpURL& t)
+void to_json(Json& out, const OtpURL& t)
 {
-    j = Json::object();
+    // Built aside and moved in at the end: nlohmann also calls this from a
+    // json constructor, and a throw there would leak whatever `out` held.
+    Json j = Json::object();
     j["Type"] = t.Type;
     j["Issuer"] = t.Issuer;
     j["Account"] = t.Account;
@@ -168,6 +170,7 @@ void to_json(Json& j, const OtpURL& t)
     pat["GenTime"] = timeText(t.PAT.GenTime, j);
     pat["State"] = static_cast<std::int64_t>(t.PAT.State);
     j["PAT"] = std::move(pat);
+    out = std::move(j);
 }
 
 void from_json(const Json& j, OtpURL& t)
