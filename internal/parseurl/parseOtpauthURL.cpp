@@ -1,7 +1,6 @@
 #include "parseurl/parseOtpauthURL.h"
 
 #include <charconv>
-#include <optional>
 #include <string>
 
 #include "global/textcase.h"
@@ -44,14 +43,23 @@ std::string_view trimSpace(std::string_view text)
     return begin < end ? text.substr(begin, end - begin) : std::string_view{};
 }
 
-// The text under `key`: nullopt when it is missing or not a string.
-std::optional<std::string> textField(const Answer& answer, const std::string& key)
+// The text under `key`, read in place (the link holds the secret and the
+// authkey is one): null when it is missing or not a string.
+const std::string* textField(const Answer& answer, const std::string& key)
 {
     const auto it = answer.find(key);
     if (it == answer.end() || !it->second.is_string()) {
-        return std::nullopt;
+        return nullptr;
     }
-    return it->second.get<std::string>();
+    return it->second.get_ptr<const std::string*>();
+}
+
+// A refused delivery's ticket may already hold its secrets.
+std::unexpected<Error> refuse(OtpURL& ticket, Error error)
+{
+    global::Wipe(ticket.RawSecret);
+    global::Wipe(ticket.AT.Authkey);
+    return std::unexpected(std::move(error));
 }
 
 std::unexpected<Error> badField(const std::string& key)
@@ -90,6 +98,7 @@ global::Status applyParameter(OtpURL& ticket, std::string_view piece, bool pushA
         return {};
     }
     if (key == "secret") {
+        global::Wipe(ticket.RawSecret);  // a repeated secret replaces the earlier one
         ticket.RawSecret = global::ToUpper(*value);
         global::Wipe(*value);
         return {};
@@ -191,8 +200,12 @@ global::Result<OtpURL> ParseOtpauthURL(const Answer& answer)
         return ticket;
     }
 
-    ticket.AT.Authkey = authkey.value_or("");
-    ticket.AT.TokenUID = tokenUID.value_or("");
+    if (authkey) {
+        ticket.AT.Authkey = *authkey;  // copied in place: no temporary holds the key
+    }
+    if (tokenUID) {
+        ticket.AT.TokenUID = *tokenUID;
+    }
     ticket.AT.Address = *address;
     ticket.AT.TypeAccount = *type;
     const bool pushAccount = *type == "mobileauth";
@@ -200,7 +213,7 @@ global::Result<OtpURL> ParseOtpauthURL(const Answer& answer)
     while (true) {
         const std::size_t amp = query.find('&', start);
         if (auto applied = applyParameter(ticket, query.substr(start, amp - start), pushAccount); !applied) {
-            return std::unexpected(applied.error());
+            return refuse(ticket, applied.error());
         }
         if (amp == std::string_view::npos) {
             break;

@@ -14,6 +14,13 @@ std::unexpected<global::Error> badFormat()
     return global::Fail(i18n::T("parseurl.fail_format"));
 }
 
+// A refused link may already hold its content key.
+std::unexpected<global::Error> refuse(ZorURL& link, global::Error error)
+{
+    global::Wipe(link.Key);
+    return std::unexpected(std::move(error));
+}
+
 bool isAlnum(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -64,16 +71,17 @@ global::Result<ZorURL> parseZorticketURL(std::string_view text)
         const std::string_view piece = query.substr(start, amp - start);
         const std::size_t eq = piece.find('=');
         if (eq == std::string_view::npos) {
-            return badFormat();
+            return refuse(link, badFormat().error());
         }
         auto value = PathUnescape(piece.substr(eq + 1));
         if (!value) {
-            return std::unexpected(global::Error::Wrap("invalid value: " + value.error().Text(), value.error()));
+            return refuse(link, global::Error::Wrap("invalid value: " + value.error().Text(), value.error()));
         }
         const std::string_view name = piece.substr(0, eq);
         if (name == "address") {
             link.Address = std::move(*value);
         } else if (name == "key") {
+            global::Wipe(link.Key);  // a repeated key replaces the earlier one
             link.Key = global::ToUpper(*value);
             global::Wipe(*value);
         } else if (name == "pinLen") {

@@ -1,5 +1,6 @@
 #include "parseurl/unescape.h"
 
+#include "global/wipe.h"
 #include "parseurl/quote.h"
 
 namespace parseurl {
@@ -31,6 +32,7 @@ global::Result<std::string> PathUnescape(std::string_view text)
             continue;
         }
         if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0) {
+            global::Wipe(out);  // the value may be a secret
             return global::Fail("invalid URL escape " + Quote(text.substr(i, 3)));
         }
         out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
