@@ -79,7 +79,11 @@ std::string OneTimeCode(std::string_view secret, std::string_view algorithm, std
     if (digits < 0 || digits > kMaxDigits) {
         return {};
     }
-    std::string padded(secret);
+    // Room for the padding up front: growing the copy would free a block
+    // that still holds the secret.
+    std::string padded;
+    padded.reserve(secret.size() + 7);
+    padded.assign(secret);
     padded.append((8 - padded.size() % 8) % 8, '=');
     auto key = Base32Decode(padded);
     Wipe(padded);
