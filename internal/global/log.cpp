@@ -13,7 +13,13 @@ void Log(std::string_view text)
 
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    // The Windows C runtime has the same call under another name and
+    // argument order.
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local);
 
