@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "global/wipe.h"
+
 namespace global {
 namespace {
 
@@ -46,17 +48,11 @@ std::string Base32Encode(std::span<const unsigned char> data)
     return out;
 }
 
-Result<std::vector<unsigned char>> Base32Decode(std::string_view text)
-{
-    std::string src;
-    src.reserve(text.size());
-    for (char c : text) {
-        if (c != '\r' && c != '\n') {
-            src.push_back(c);
-        }
-    }
+namespace {
 
-    std::vector<unsigned char> out;
+// Decodes `src` (line breaks already removed) into `out`.
+Status decodeInto(const std::string& src, std::vector<unsigned char>& out)
+{
     out.reserve(src.size() / 8 * 5);
     const std::size_t total = src.size();
     std::size_t pos = 0;
@@ -103,6 +99,29 @@ Result<std::vector<unsigned char>> Base32Decode(std::string_view text)
         for (std::size_t k = 0; k < bytes; ++k) {
             out.push_back(static_cast<unsigned char>(block >> (32 - 8 * k)));
         }
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<std::vector<unsigned char>> Base32Decode(std::string_view text)
+{
+    // Secrets pass through here, so both working copies are wiped on every
+    // path but the decoded result handed to the caller.
+    std::string src;
+    src.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r' && c != '\n') {
+            src.push_back(c);
+        }
+    }
+    std::vector<unsigned char> out;
+    auto status = decodeInto(src, out);
+    Wipe(src);
+    if (!status) {
+        Wipe(out);
+        return std::unexpected(status.error());
     }
     return out;
 }

@@ -4,8 +4,11 @@
 
 namespace global {
 
+// The whole capacity is cleared, not only the current length: a buffer that
+// shrank still holds its older, longer content behind the end.
 void Wipe(std::string& s)
 {
+    s.resize(s.capacity());
     if (!s.empty()) {
         OPENSSL_cleanse(s.data(), s.size());
     }
@@ -14,6 +17,7 @@ void Wipe(std::string& s)
 
 void Wipe(std::vector<unsigned char>& v)
 {
+    v.resize(v.capacity());
     if (!v.empty()) {
         OPENSSL_cleanse(v.data(), v.size());
     }
