@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "freedscan.h"
+#include "tests/support/freedscan.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(ReadAnswer, KeepsNoCopyOfTheBody)
     // only a copy of the whole body would hold it.
     const std::string marker = "SECRET-" + std::string(40, 'Q');
     const std::string body = R"({"a":1} )" + marker;
-    clienttest::FreedScan scan(marker);
+    testsupport::FreedScan scan(marker);
     EXPECT_TRUE(client::ReadAnswer(body).has_value());
     EXPECT_EQ(scan.Hits(), 0u);
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "freedscan.h"
+#include "tests/support/freedscan.h"
 #include "testserver.h"
 
 namespace {
@@ -222,7 +222,7 @@ TEST_F(PushAuthTest, AuthkeyIsNotLeftInFreedMemory)
     pushauth::AnswerData d = data();
     d["authkey"] = std::string(48, 'K');  // too long to live inside a string object
     server.SetReply({200, ""});
-    clienttest::FreedScan scan(d["authkey"]);
+    testsupport::FreedScan scan(d["authkey"]);
     EXPECT_FALSE(pushauth::choiseAnswer(d, true, fixedClock(kMoment)).empty());
     EXPECT_FALSE(pushauth::choiseAnswer(d, false, fixedClock(kMoment)).empty());
     EXPECT_TRUE(pac.UserAnswerRequest(d, true).has_value());

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "freedscan.h"
+#include "tests/support/freedscan.h"
 #include "global/wipe.h"
 #include "testserver.h"
 
@@ -278,7 +278,7 @@ TEST(Request, AnswerLeavesNoCopyInFreedMemory)
     RawServer cut("HTTP/1.1 200 OK\r\nContent-Length: 999999\r\n\r\n" + answer.substr(0, 200000));
 
     for (const std::string& address : {streamed.Address(), announced.Address(), tooLarge.Address(), cut.Address()}) {
-        clienttest::FreedScan scan(marker);
+        testsupport::FreedScan scan(marker);
         {
             auto res = client::HTTPClient{}.Do(post(address + "/register", "{}"));
             if (res) {

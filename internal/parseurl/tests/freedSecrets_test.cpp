@@ -1,71 +1,15 @@
 // The parsers handle account secrets and activation keys. Every heap block
-// they free must have been wiped first, so this program routes all plain
-// allocations through a header that remembers the block's size and, while a
-// check is armed, looks into each block being freed for the secret.
+// they free must have been wiped first; the freed-block scan (which replaces
+// this program's operator new and delete) looks for the secret in each one.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 
 #include "i18n/i18n.h"
 #include "parseurl/parseOtpauthURL.h"
 #include "parseurl/parseZorticketURL.h"
-#include "parseurl/unescape.h"
-
-namespace {
-
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
-std::atomic<bool> armed{false};
-std::string_view needle;
-std::atomic<int> leaks{0};
-
-void* allocate(std::size_t size)
-{
-    void* base = std::malloc(size + kHeader);
-    if (base == nullptr) {
-        return nullptr;
-    }
-    *static_cast<std::size_t*>(base) = size;
-    return static_cast<char*>(base) + kHeader;
-}
-
-void release(void* p) noexcept
-{
-    if (p == nullptr) {
-        return;
-    }
-    char* base = static_cast<char*>(p) - kHeader;
-    if (armed.load()) {
-        const std::string_view block(static_cast<const char*>(p), *reinterpret_cast<std::size_t*>(base));
-        if (block.find(needle) != std::string_view::npos) {
-            ++leaks;
-        }
-    }
-    std::free(base);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = allocate(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+#include "tests/support/freedscan.h"
 
 namespace {
 
@@ -75,12 +19,9 @@ namespace {
 template <typename F>
 int unwipedCopies(std::string_view secret, F&& action)
 {
-    needle = secret.substr(1);
-    leaks = 0;
-    armed = true;
+    testsupport::FreedScan scan(std::string(secret.substr(1)));
     action();
-    armed = false;
-    return leaks.load();
+    return static_cast<int>(scan.Hits());
 }
 
 // Long enough to live on the heap, not inside a string object.

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace clienttest {
+namespace testsupport {
 
 // Watches the C++ heap blocks that this thread frees while the scan lives
 // and counts those that still hold `marker`, i.e. a secret left behind in
@@ -23,4 +23,4 @@ private:
     std::string marker_;
 };
 
-}  // namespace clienttest
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "freedscan.h"
+#include "tests/support/freedscan.h"
 
 #include <malloc.h>
 
@@ -44,7 +44,7 @@ void operator delete(void* p, std::size_t) noexcept
     std::free(p);
 }
 
-namespace clienttest {
+namespace testsupport {
 
 FreedScan::FreedScan(std::string marker) : marker_(std::move(marker))
 {
@@ -62,4 +62,4 @@ std::size_t FreedScan::Hits() const
     return tHits;
 }
 
-}  // namespace clienttest
+}  // namespace testsupport

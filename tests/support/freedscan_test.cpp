@@ -1,4 +1,4 @@
-#include "freedscan.h"
+#include "tests/support/freedscan.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +16,7 @@ TEST(FreedScan, CountsOnlyBlocksFreedWithTheMarker)
     auto cleared = std::make_unique<std::string>(marker + marker);
     std::fill(cleared->begin(), cleared->end(), '\0');
 
-    clienttest::FreedScan scan(marker);
+    testsupport::FreedScan scan(marker);
     cleared.reset();
     EXPECT_EQ(scan.Hits(), 0u);
     kept.reset();
