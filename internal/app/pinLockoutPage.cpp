@@ -58,6 +58,7 @@ struct Lockout {
 void Service::updateTimer(int n, int remaining, QLabel* label)
 {
     label->setText(QString::fromStdString(lockoutMessage(n, remaining)));
+    fitText(label);
 }
 
 void Service::pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPushButton* btn, QPushButton* warningBtn)
@@ -89,6 +90,7 @@ void Service::pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPu
                     warningRef->show();
                 }
                 labelRef->setText(translated("pinpage.warning_1"));
+                fitText(labelRef);
             } else if (tick.step == LockoutCountdown::Step::Release) {
                 if (entryRef) {
                     entryRef->show();

@@ -65,11 +65,13 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
         QLabel* intro = wrappedLabel(translated("remove.fail"), Qt::AlignCenter, false);
         intro->setObjectName("setPinIntro");
         place(intro, page, 20, 10, 270, 50);
+        fitText(intro);
     }
 
     QLabel* heading = richText(i18n::T("setpin.set_pin"));
     heading->setObjectName("setPinHeading");
     place(heading, page, 55, 150 + dy, 200, 50);
+    fitText(heading);
 
     auto* first = new PasEntry;
     first->setObjectName("pinEntry");

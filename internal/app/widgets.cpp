@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/theme.h"
 #include "i18n/i18n.h"
@@ -69,6 +70,17 @@ void place(QWidget* child, QWidget* area, int x, int y, int width, int height)
 {
     child->setParent(area);
     child->setGeometry(x, y, width, height);
+}
+
+void fitText(QLabel* label)
+{
+    QSize size = label->size();
+    if (label->wordWrap()) {
+        size.setHeight(std::max(size.height(), label->heightForWidth(size.width())));
+    } else {
+        size.setWidth(std::max(size.width(), label->sizeHint().width()));
+    }
+    label->resize(size);
 }
 
 QWidget* vbox(std::initializer_list<QWidget*> items)

@@ -31,6 +31,12 @@ QLabel* wrappedLabel(const QString& text, Qt::Alignment alignment, bool bold, QW
 // Puts `child` into a container without layout at a fixed position and size.
 void place(QWidget* child, QWidget* area, int x, int y, int width, int height);
 
+// Grows a label's fixed box until its whole text shows, since Qt cuts off
+// what does not fit and a longer translation or message would lose its end:
+// a wrapped label grows downwards, a single line to the right. The box never
+// shrinks. Call it again after the text changes.
+void fitText(QLabel* label);
+
 // A vertical stack with the theme's padding between the items.
 QWidget* vbox(std::initializer_list<QWidget*> items);
 

@@ -114,6 +114,15 @@ protected:
         click("pinOk");
     }
 
+    // Qt cuts off what does not fit a label's box.
+    static bool showsWholeText(const QLabel* label)
+    {
+        if (label->wordWrap()) {
+            return label->height() >= label->heightForWidth(label->width());
+        }
+        return label->width() >= label->sizeHint().width();
+    }
+
     std::size_t ticketCount()
     {
         service->RLock();

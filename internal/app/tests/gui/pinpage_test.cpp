@@ -163,6 +163,7 @@ TEST_F(PinPageTest, ThirdWrongPinLocksOutForThirtyTicks)
         EXPECT_TRUE(entry()->blockEnter);
         EXPECT_TRUE(errorLabel()->isVisible());
         EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s30));
+        EXPECT_TRUE(showsWholeText(errorLabel()));
 
         // Enter reaches the hidden entry and does nothing.
         QTest::keyClick(entry(), Qt::Key_Return);
@@ -208,6 +209,10 @@ TEST_F(PinPageTest, NinthWrongPinEndsInTheWarning)
                        "the application will be deleted");
     EXPECT_TRUE(find("pinWarningOk")->isVisible());
     EXPECT_FALSE(entry()->isVisible());
+    // The warning takes more lines than the label's box was laid out for.
+    EXPECT_TRUE(showsWholeText(errorLabel()));
+    EXPECT_EQ(errorLabel()->pos(), QPoint(25, 200));
+    EXPECT_EQ(errorLabel()->width(), 270);
     tick(5);
     EXPECT_FALSE(entry()->isVisible()) << "the warning waits for its button";
     click("pinWarningOk");

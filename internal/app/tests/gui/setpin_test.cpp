@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
@@ -177,7 +178,29 @@ TEST_F(SetPinTest, LayoutsByMode)
         EXPECT_EQ(count("setPinIntro"), c.change ? 0 : 1);
     }
     showSetPin(false);
-    EXPECT_EQ(find("setPinIntro")->geometry(), QRect(20, 10, 270, 50));
+    auto* intro = find<QLabel>("setPinIntro");
+    EXPECT_EQ(intro->geometry(), QRect(20, 10, 270, std::max(50, intro->heightForWidth(270))));
+}
+
+// Russian, the default language, has the longer texts: the boxes grow
+// instead of cutting off the end of the warning that a lost PIN cannot be
+// recovered, or of the heading.
+TEST_F(SetPinTest, LongerTextsShowWhole)
+{
+    for (const char* language : {"ru", "en"}) {
+        SCOPED_TRACE(language);
+        i18n::SetLanguage(language);
+        showSetPin(false);
+        auto* intro = find<QLabel>("setPinIntro");
+        auto* heading = find<QLabel>("setPinHeading");
+        EXPECT_TRUE(showsWholeText(intro));
+        EXPECT_TRUE(showsWholeText(heading));
+        EXPECT_EQ(intro->pos(), QPoint(20, 10));
+        EXPECT_EQ(intro->width(), 270);
+        EXPECT_EQ(heading->pos(), QPoint(55, 150));
+        EXPECT_EQ(heading->height(), 50);
+    }
+    i18n::SetLanguage("en");
 }
 
 // The PIN is changed through the PIN page in change mode; afterwards only
