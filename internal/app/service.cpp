@@ -5,6 +5,7 @@
 #include "app/datafile.h"
 #include "app/shared.h"
 #include "global/configdir.h"
+#include "global/wipe.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -13,7 +14,14 @@ Service::Service() = default;
 
 Service::Service(fs::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-Service::~Service() = default;
+Service::~Service()
+{
+    // Timers and pages may still save the store with the PIN; end them (in
+    // the order the members would go) before the PIN is wiped.
+    clock_.reset();
+    gui_.reset();
+    global::Wipe(pin);
+}
 
 Result<fs::path> Service::openFolder() const
 {
