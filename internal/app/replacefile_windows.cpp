@@ -1,5 +1,7 @@
 #include "app/replacefile.h"
 
+#include "global/winstring.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -14,35 +16,10 @@ namespace app {
 
 namespace {
 
-// The system's text for `code` in UTF-8. std::system_category() is no help
-// here: depending on the C++ library it reads the code as an errno value or
-// answers in the ANSI code page.
-std::string systemMessage(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                   FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (len == 0 || buffer == nullptr) {
-        return "Windows error " + std::to_string(code);
-    }
-    while (len > 0 && (buffer[len - 1] == L'\r' || buffer[len - 1] == L'\n' || buffer[len - 1] == L' ')) {
-        --len;
-    }
-    std::string text;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(len), text.data(), size, nullptr, nullptr);
-    }
-    LocalFree(buffer);
-    return text.empty() ? "Windows error " + std::to_string(code) : text;
-}
-
 std::unexpected<global::Error> fail(std::string_view op, const std::filesystem::path& path)
 {
     const DWORD code = GetLastError();
-    return global::Fail(std::string(op) + " " + path.string() + ": " + systemMessage(code));
+    return global::Fail(std::string(op) + " " + path.string() + ": " + global::SystemMessage(code));
 }
 
 global::Status writeAll(HANDLE file, std::string_view content, const std::filesystem::path& path)
@@ -92,7 +69,7 @@ global::Status replaceFile(const std::filesystem::path& target, std::string_view
     if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = GetLastError();
         DeleteFileW(tmp.c_str());
-        return global::Fail("rename " + tmp.string() + " " + target.string() + ": " + systemMessage(code));
+        return global::Fail("rename " + tmp.string() + " " + target.string() + ": " + global::SystemMessage(code));
     }
     return {};
 }

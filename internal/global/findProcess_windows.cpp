@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "global/process.h"
+#include "global/winstring.h"
 
 namespace global {
 
@@ -33,22 +34,6 @@ public:
 private:
     HANDLE handle_;
 };
-
-std::string toUtf8(const std::wstring& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    if (size <= 0) {
-        return {};
-    }
-    std::string out(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                          nullptr);
-    return out;
-}
 
 std::string lastError(const std::string& what)
 {
@@ -84,7 +69,7 @@ Result<std::string> tokenUserName(HANDLE token)
     // On success the lengths no longer count the terminating zero.
     name.resize(nameLen);
     domain.resize(domainLen);
-    return toUtf8(domain) + "\\" + toUtf8(name);
+    return ToUTF8(domain) + "\\" + ToUTF8(name);
 }
 
 Result<std::string> processUserName(HANDLE process)
@@ -99,7 +84,7 @@ Result<std::string> processUserName(HANDLE process)
 std::string fileNamePart(const std::wstring& path)
 {
     const auto pos = path.find_last_of(L"\\/");
-    return toUtf8(pos == std::wstring::npos ? path : path.substr(pos + 1));
+    return ToUTF8(pos == std::wstring::npos ? path : path.substr(pos + 1));
 }
 
 }  // namespace
@@ -164,7 +149,7 @@ std::string ownExecutablePath()
         // A full buffer means the path was cut short.
         if (size < path.size()) {
             path.resize(size);
-            return toUtf8(path);
+            return ToUTF8(path);
         }
         if (path.size() >= 32768) {
             return {};

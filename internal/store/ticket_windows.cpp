@@ -3,6 +3,8 @@
 
 #include "store/ticket.h"
 
+#include "global/winstring.h"
+
 #include <limits>
 #include <string>
 
@@ -21,40 +23,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string toUTF8(const wchar_t* text, int len)
-{
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, len, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        return {};
-    }
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, len, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-// The system's text for `code`, in the user's language.
-std::string systemMessage(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                   FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (len == 0 || buffer == nullptr) {
-        return "Windows error " + std::to_string(code);
-    }
-    while (len > 0 && (buffer[len - 1] == L'\r' || buffer[len - 1] == L'\n' || buffer[len - 1] == L' ')) {
-        --len;
-    }
-    std::string text = toUTF8(buffer, static_cast<int>(len));
-    LocalFree(buffer);
-    return text;
-}
-
 // The message text is translated, so a wrong PIN is recognised by its code.
 global::Error lastError()
 {
     const DWORD code = GetLastError();
-    std::string text = systemMessage(code);
+    std::string text = global::SystemMessage(code);
     if (code == ERROR_INVALID_DATA) {
         return global::Error::Wrap(std::move(text), ErrProtectInvalidData);
     }
