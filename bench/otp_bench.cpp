@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/otpcode.h"
+#include "app/core/otpcode.h"
 #include "global/base32.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "datahome.h"
 
-#include "app/shared.h"
+#include "app/core/shared.h"
 #include "store/service.h"
 
 namespace {

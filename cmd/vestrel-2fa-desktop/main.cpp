@@ -1,4 +1,4 @@
-#include "app/service.h"
+#include "app/core/service.h"
 #include "global/findProcess.h"
 #include "global/log.h"
 

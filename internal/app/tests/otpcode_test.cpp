@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/oathtool.h"
-#include "app/hotpmap.h"
-#include "app/otpcode.h"
-#include "app/service.h"
-#include "app/shared.h"
+#include "app/core/hotpmap.h"
+#include "app/core/otpcode.h"
+#include "app/core/service.h"
+#include "app/core/shared.h"
 #include "global/base32.h"
 #include "global/hasher.h"
 

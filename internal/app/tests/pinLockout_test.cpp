@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pinLockout.h"
+#include "app/core/pinLockout.h"
 #include "i18n/i18n.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/pinRules.h"
+#include "app/core/pinRules.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/service.h"
+#include "app/core/service.h"
 #include "i18n/i18n.h"
 
 namespace {

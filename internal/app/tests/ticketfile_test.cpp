@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/service.h"
-#include "app/shared.h"
+#include "app/core/service.h"
+#include "app/core/shared.h"
 #include "parseurl/otpurl.h"
 
 namespace {

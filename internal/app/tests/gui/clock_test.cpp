@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/clock.h"
+#include "app/core/clock.h"
 
 namespace app {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/generalDialog.h"
-#include "app/popup.h"
-#include "app/theme.h"
+#include "app/shell/generalDialog.h"
+#include "app/shell/popup.h"
+#include "app/shell/theme.h"
 #include "guitest.h"
 
 namespace app::testing {

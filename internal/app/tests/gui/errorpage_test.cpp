@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/popup.h"
+#include "app/shell/globals.h"
+#include "app/shell/popup.h"
 #include "guitest.h"
 #include "parseurl/otpurl.h"
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/clock.h"
-#include "app/service.h"
-#include "app/window.h"
+#include "app/core/clock.h"
+#include "app/core/service.h"
+#include "app/shell/window.h"
 
 namespace app::testing {
 

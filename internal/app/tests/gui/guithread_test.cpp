@@ -3,7 +3,7 @@
 #include <QThread>
 #include <thread>
 
-#include "app/guithread.h"
+#include "app/shell/guithread.h"
 #include "guitest.h"
 
 namespace app::testing {

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/theme.h"
+#include "app/shell/theme.h"
 #include "global/setImage.h"
 
 // The GUI tests run on Qt's offscreen platform, so they need no display.

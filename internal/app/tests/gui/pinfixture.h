@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/pinEntry.h"
-#include "app/popup.h"
-#include "app/shared.h"
+#include "app/pin/pinEntry.h"
+#include "app/shell/popup.h"
+#include "app/core/shared.h"
 #include "guitest.h"
 #include "parseurl/otpurl.h"
 #include "store/service.h"

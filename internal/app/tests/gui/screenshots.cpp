@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <stdlib.h>
 
-#include "app/clock.h"
-#include "app/service.h"
-#include "app/shared.h"
-#include "app/theme.h"
-#include "app/window.h"
+#include "app/core/clock.h"
+#include "app/core/service.h"
+#include "app/core/shared.h"
+#include "app/shell/theme.h"
+#include "app/shell/window.h"
 #include "global/setImage.h"
 #include "i18n/i18n.h"
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QToolBar>
 
-#include "app/pinEntry.h"
+#include "app/pin/pinEntry.h"
 #include "i18n/i18n.h"
 #include "pinfixture.h"
 

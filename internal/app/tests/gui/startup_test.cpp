@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <fstream>
 
-#include "app/window.h"
+#include "app/shell/window.h"
 #include "guitest.h"
 #include "i18n/i18n.h"
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <string_view>
 
-#include "app/colorTheme.h"
-#include "app/shared.h"
-#include "app/theme.h"
-#include "app/widgets.h"
+#include "app/shell/colorTheme.h"
+#include "app/core/shared.h"
+#include "app/shell/theme.h"
+#include "app/shell/widgets.h"
 
 namespace app {
 namespace {

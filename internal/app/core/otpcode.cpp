@@ -1,0 +1,169 @@
+#include <mutex>
+#include <optional>
+
+#include "app/core/hotpmap.h"
+#include "app/core/otpcode.h"
+#include "app/core/service.h"
+#include "global/hasher.h"
+#include "global/wipe.h"
+
+namespace app {
+namespace {
+
+// The fields a code is computed from, copied under the shared lock so the
+// computation itself holds no lock. The secret is wiped when it goes.
+class CodeSource {
+public:
+    explicit CodeSource(const parseurl::OtpURL& t)
+    {
+        ticket_.Type = t.Type;
+        ticket_.RawSecret = t.RawSecret;
+        ticket_.Algorithm = t.Algorithm;
+        ticket_.Digits = t.Digits;
+        ticket_.Totp = t.Totp;
+        ticket_.Hotp = t.Hotp;
+    }
+    CodeSource(const CodeSource&) = delete;
+    CodeSource& operator=(const CodeSource&) = delete;
+    ~CodeSource() { global::Wipe(ticket_.RawSecret); }
+
+    const parseurl::OtpURL& operator*() const { return ticket_; }
+    const parseurl::OtpURL* operator->() const { return &ticket_; }
+
+private:
+    parseurl::OtpURL ticket_;
+};
+
+std::optional<CodeSource> ticketAt(Service& service, std::int64_t position)
+{
+    auto reader = service.RLocker();
+    std::lock_guard lock(reader);
+    const auto& tickets = service.Data.Tickets;
+    if (position < 0 || static_cast<std::size_t>(position) >= tickets.size() || !tickets[position]) {
+        return std::nullopt;
+    }
+    return std::optional<CodeSource>(std::in_place, *tickets[position]);
+}
+
+std::optional<CodeSource> ticketWithToken(Service& service, std::string_view tokenUID)
+{
+    auto reader = service.RLocker();
+    std::lock_guard lock(reader);
+    for (const auto& ticket : service.Data.Tickets) {
+        if (ticket && ticket->AT.TokenUID == tokenUID) {
+            return std::optional<CodeSource>(std::in_place, *ticket);
+        }
+    }
+    return std::nullopt;
+}
+
+// Whole periods since the Unix epoch, rounded down also before it.
+std::uint64_t timeStep(TimePoint now, std::int64_t period)
+{
+    const std::int64_t seconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+    std::int64_t step = seconds / period;
+    if (seconds % period < 0) {
+        --step;
+    }
+    return static_cast<std::uint64_t>(step);
+}
+
+// A HOTP card shows its code only once its next-code button was pressed in
+// this run of the program.
+std::string hotpShown(const parseurl::OtpURL& ticket, std::int64_t position)
+{
+    return activeHotpMap.Load(position).has_value() ? hotpCode(ticket) : hotpMask(ticket.Digits);
+}
+
+}  // namespace
+
+std::string totpCode(const parseurl::OtpURL& ticket, TimePoint now)
+{
+    if (ticket.Totp.Period <= 0) {
+        return {};
+    }
+    return global::OneTimeCode(ticket.RawSecret, ticket.Algorithm, ticket.Digits, timeStep(now, ticket.Totp.Period));
+}
+
+std::string hotpCode(const parseurl::OtpURL& ticket)
+{
+    return global::OneTimeCode(ticket.RawSecret, ticket.Algorithm, ticket.Digits, ticket.Hotp.Counter);
+}
+
+std::string hotpMask(std::int64_t digits)
+{
+    if (digits < 0 || digits > global::kMaxDigits) {
+        return {};
+    }
+    std::string mask;
+    for (std::int64_t i = 0; i < digits; ++i) {
+        mask += "_ ";
+    }
+    return mask;
+}
+
+std::string Service::updateOtpCode(std::int64_t position)
+{
+    return updateOtpCode(position, clock().Now());
+}
+
+std::string Service::updateOtpCode(std::int64_t position, TimePoint now)
+{
+    // One snapshot of the ticket, so the kind and the fields agree.
+    const auto ticket = ticketAt(*this, position);
+    if (!ticket) {
+        return {};
+    }
+    if ((*ticket)->Type == "totp") {
+        return totpCode(**ticket, now);
+    }
+    if ((*ticket)->Type == "hotp") {
+        return hotpShown(**ticket, position);
+    }
+    return {};
+}
+
+std::string Service::updateTotpCode(std::int64_t position)
+{
+    return updateTotpCode(position, clock().Now());
+}
+
+std::string Service::updateTotpCode(std::int64_t position, TimePoint now)
+{
+    const auto ticket = ticketAt(*this, position);
+    return ticket ? totpCode(**ticket, now) : std::string();
+}
+
+std::string Service::updateHotpCode(std::int64_t position)
+{
+    const auto ticket = ticketAt(*this, position);
+    return ticket ? hotpShown(**ticket, position) : std::string();
+}
+
+std::string Service::totpToken(std::string_view tokenUID)
+{
+    return totpToken(tokenUID, clock().Now());
+}
+
+std::string Service::totpToken(std::string_view tokenUID, TimePoint now)
+{
+    const auto ticket = ticketWithToken(*this, tokenUID);
+    return ticket ? totpCode(**ticket, now) : std::string();
+}
+
+Status Service::incrementCounter(std::int64_t position)
+{
+    Lock();
+    const bool found = position >= 0 && static_cast<std::size_t>(position) < Data.Tickets.size() &&
+                       Data.Tickets[position] != nullptr;
+    if (found) {
+        ++Data.Tickets[position]->Hotp.Counter;
+    }
+    Unlock();
+    if (!found) {
+        return {};
+    }
+    return SaveTickets();
+}
+
+}  // namespace app

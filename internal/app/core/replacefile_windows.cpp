@@ -1,0 +1,77 @@
+#include "app/core/replacefile.h"
+
+#include "global/winstring.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+// Keeps windows.h from defining min and max macros.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace app {
+
+namespace {
+
+std::unexpected<global::Error> fail(std::string_view op, const std::filesystem::path& path)
+{
+    const DWORD code = GetLastError();
+    return global::Fail(std::string(op) + " " + path.string() + ": " + global::SystemMessage(code));
+}
+
+global::Status writeAll(HANDLE file, std::string_view content, const std::filesystem::path& path)
+{
+    while (!content.empty()) {
+        const DWORD chunk = static_cast<DWORD>(
+            std::min<std::size_t>(content.size(), std::numeric_limits<DWORD>::max()));
+        DWORD written = 0;
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr)) {
+            return fail("write", path);
+        }
+        content.remove_prefix(written);
+    }
+    if (!FlushFileBuffers(file)) {
+        return fail("sync", path);
+    }
+    return {};
+}
+
+}  // namespace
+
+global::Status replaceFile(const std::filesystem::path& target, std::string_view content)
+{
+    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(L".") : target.parent_path();
+    // A new file with a unique name beside the target; GetTempFileNameW
+    // creates it empty.
+    wchar_t tmpName[MAX_PATH];
+    if (GetTempFileNameW(folder.c_str(), L"dat", 0, tmpName) == 0) {
+        return fail("open", folder);
+    }
+    const std::filesystem::path tmp(tmpName);
+
+    HANDLE file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        auto err = fail("open", tmp);
+        DeleteFileW(tmp.c_str());
+        return err;
+    }
+    auto written = writeAll(file, content, tmp);
+    if (!CloseHandle(file) && written) {
+        written = fail("close", tmp);
+    }
+    if (!written) {
+        DeleteFileW(tmp.c_str());
+        return written;
+    }
+    if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        DeleteFileW(tmp.c_str());
+        return global::Fail("rename " + tmp.string() + " " + target.string() + ": " + global::SystemMessage(code));
+    }
+    return {};
+}
+
+}  // namespace app

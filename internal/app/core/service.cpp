@@ -1,0 +1,59 @@
+#include "app/core/service.h"
+
+#include <system_error>
+
+#include "app/core/datafile.h"
+#include "app/core/shared.h"
+#include "global/configdir.h"
+#include "global/wipe.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+Service::Service() = default;
+
+Service::Service(fs::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+Service::~Service()
+{
+    // Timers and pages may still save the store with the PIN; end them (in
+    // the order the members would go) before the PIN is wiped.
+    clock_.reset();
+    gui_.reset();
+    global::Wipe(pin);
+}
+
+Result<fs::path> Service::openFolder() const
+{
+    fs::path folder = dataFolder_;
+    if (folder.empty()) {
+        auto config = global::UserConfigDir();
+        if (!config) {
+            return std::unexpected(config.error());
+        }
+        folder = *config / kDataFolderName;
+    }
+    // Only a folder that is known to be missing is created; any other status
+    // error shows up when the file inside is opened.
+    std::error_code ec;
+    if (fs::status(folder, ec).type() == fs::file_type::not_found) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            return global::Fail("mkdir " + folder.string() + ": " + ec.message());
+        }
+    }
+    return folder;
+}
+
+Result<std::fstream> Service::openFile(bool truncate) const
+{
+    auto folder = openFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    // The ticket file is readable by its owner only, even though its content
+    // is encrypted.
+    return openReadWrite(*folder / "data.cfg", truncate, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace app

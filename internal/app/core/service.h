@@ -1,0 +1,199 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/core/clock.h"
+#include "global/error.h"
+#include "store/service.h"
+
+class QLabel;
+class QPushButton;
+class QString;
+class QToolBar;
+class QWidget;
+
+namespace app {
+
+class ValidPasswordEntry;
+class Window;
+
+// The mode of the PIN entry page.
+enum PinPageState { PinPageStartup = 1, PinPageChange = 2, PinPageLocked = 3 };
+
+using global::Error;
+using global::Result;
+using global::Status;
+
+// The settings file's content: {"language":"ru"}.
+struct AppSettings {
+    std::string Language;
+};
+
+// The application service: the ticket store plus everything every page,
+// timer and worker of the program hangs off. It answers the store's
+// operations itself (Lock, Iter, EncryptData, ...).
+class Service : public store::Service {
+public:
+    // Data folder "vestrel-2fa-desktop" under the user's configuration folder.
+    Service();
+    // A given data folder (tests use a temporary one).
+    explicit Service(std::filesystem::path dataFolder);
+    ~Service();
+
+    // --- files in the data folder -------------------------------------------
+
+    // The data folder, created with its missing parents when it does not exist.
+    Result<std::filesystem::path> openFolder() const;
+    // data.cfg opened for reading and writing, created when missing; emptied
+    // first when `truncate` is set.
+    Result<std::fstream> openFile(bool truncate) const;
+    // The whole content of data.cfg.
+    Result<std::string> getData() const;
+    // Encrypts the store under `pin` and replaces data.cfg with the result.
+    // The old file stays intact when anything fails.
+    Status SaveTickets();
+
+    // --- settings -----------------------------------------------------------
+
+    // settings.cfg opened for reading and writing, created when missing.
+    Result<std::fstream> openSettingsFile(bool truncate) const;
+    // Reads settings.cfg and sets the interface language.
+    void LoadSettings();
+    // Writes the current language to settings.cfg.
+    Status SaveSettings();
+
+    // --- state shared by pages and workers ----------------------------------
+
+    // Consecutive wrong PINs on the PIN entry page.
+    std::atomic<int> Counter{0};
+    // The PIN in use, the password of data.cfg. Set under the store's lock.
+    std::string pin;
+    // True while a modal window that must not be interrupted is shown.
+    std::atomic<bool> popupIsActive{false};
+
+    // --- one-time codes (otpcode.cpp) ---------------------------------------
+
+    // The code a card shows for the ticket at `position`: its TOTP code for
+    // "totp", its HOTP code or mask for "hotp", and the empty text for another
+    // kind, a position without a ticket or a ticket that cannot produce a code.
+    // Without `now` the service clock gives the time.
+    std::string updateOtpCode(std::int64_t position);
+    std::string updateOtpCode(std::int64_t position, std::chrono::system_clock::time_point now);
+    // The TOTP code of the ticket at `position`, whatever its kind.
+    std::string updateTotpCode(std::int64_t position);
+    std::string updateTotpCode(std::int64_t position, std::chrono::system_clock::time_point now);
+    // The HOTP code once activeHotpMap has an entry for `position`, the mask
+    // before that.
+    std::string updateHotpCode(std::int64_t position);
+    // The TOTP code of the first ticket whose AT.TokenUID is `tokenUID`;
+    // empty when none is.
+    std::string totpToken(std::string_view tokenUID);
+    std::string totpToken(std::string_view tokenUID, std::chrono::system_clock::time_point now);
+    // Advances the HOTP counter of the ticket at `position` by one under the
+    // exclusive lock, then saves the tickets. The save's failure is returned
+    // for the caller to ignore: the counter stays advanced in memory and
+    // reaches the file with the next save.
+    Status incrementCounter(std::int64_t position);
+
+    // --- window and pages (GUI files) ---------------------------------------
+
+    // Creates the GUI application with the program's theme and the master
+    // window: the alert window when another copy runs, else the first page
+    // chosen from data.cfg (Init).
+    Status New(bool anotherCopyRuns);
+    // Shows the PIN entry page when data.cfg has content, the set-PIN page
+    // when it is empty or missing.
+    Status Init(Window* window);
+    // Runs the event loop until the master window closes; the exit code.
+    int Run();
+    // Ends the event loop with `code`.
+    void quit(int code);
+    Window* MasterWindow() const;
+
+    // Time and timers of every page and worker; tests set a ManualClock.
+    Clock& clock() const { return *clock_; }
+    void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+
+    // Set by the main page each time it is built; each is safe to call more
+    // than once.
+    std::function<void()> stopUpdateList;
+    std::function<void()> stopVerifyPassword;
+    std::function<void()> updatePageWithList;
+    // When the store holds tickets: stops the auto-lock countdown, then the
+    // list refresh, then tells every survey worker to end.
+    void leaveMainPage();
+
+    // Pages return a widget that the caller puts into the window.
+    QWidget* pinPage(Window* window, PinPageState state, std::string data);
+    QWidget* setPinPage(Window* window, bool pinChange);
+    void MainPage(Window* window);
+    QWidget* alertPage();
+
+    // --- PIN pages (pinPage.cpp, setPinPage.cpp, pinLockoutPage.cpp) -------
+
+    // The PIN entry page of `state` with the toolbar its mode has: none at
+    // start-up, a back arrow to the main page for a change, a plain title
+    // after the auto-lock.
+    QWidget* pinPageContent(Window* window, PinPageState state, std::string data);
+    // One check of the typed PIN against the stored text `data`.
+    void validatePassword(PinPageState state, const std::string& data, Window* window, QPushButton* btn,
+                          QPushButton* warningBtn, QLabel* labelPinError, ValidPasswordEntry* entry);
+    // Tells the user that a check failed: a pop-up for a wrong PIN, the error
+    // page for anything else (`err` empty: nothing to add to its title).
+    void checkValidPadding(const std::optional<Error>& err, Window* window, PinPageState state,
+                           const std::string& data);
+    void errorPinPopUp(const std::string& title, Window* window);
+    // Makes `text` the PIN in use, saves the store under it and shows the
+    // main page.
+    void savePin(const QString& text, Window* window);
+    // The 30-second lockout after the `n`th wrong PIN.
+    void pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPushButton* btn, QPushButton* warningBtn);
+    void updateTimer(int n, int remaining, QLabel* label);
+    // Deletes every account and returns the page that says so.
+    QWidget* tenFalsePinPadding(Window* window);
+
+    // --- main page (mainPage.cpp) -------------------------------------------
+
+    QWidget* StartPage(Window* window);
+    void showSettingMenu(Window* window);
+    // The removed-tokens sync after the start-up unlock; not built yet.
+    void removeTokenSurvey(Window* window);
+
+    // A toolbar whose back arrow shows the main page and then runs `action`.
+    QToolBar* goBackToolBar(const std::string& title, std::function<void()> action, Window* window);
+    // The error page's toolbar: a back arrow that shows `back` (the main page
+    // when empty) and then runs `action`, and a copy action for `text`.
+    QToolBar* goErrToolBar(const std::string& text, std::function<void()> action, Window* window,
+                           std::function<void()> back = {});
+    // Replaces the window's content by the error page; see goErrToolBar for
+    // `action` and `back`. With `leavingMainPage` the main page's activities
+    // are stopped first.
+    void errorPage(bool leavingMainPage, const std::string& title, const std::optional<Error>& err,
+                   std::function<void()> action, Window* window, std::function<void()> back = {});
+    // A modal dialog with the message and an "OK" button that runs `action`.
+    void simpleErrorDialog(const std::string& title, const std::string& message, std::function<void()> action,
+                           Window* window);
+
+private:
+    std::filesystem::path dataFolder_;  // empty: the default folder
+
+    // The Qt application and the master window, made by New (shell/app.cpp)
+    // together with their deleter, so this Qt-free side never needs to know
+    // what they are.
+    struct Gui;
+    std::unique_ptr<Gui, void (*)(Gui*)> gui_{nullptr, nullptr};
+    // Declared after the GUI, so it is destroyed first: its timers are
+    // stopped before the window goes.
+    std::shared_ptr<Clock> clock_ = NewRealClock();
+};
+
+}  // namespace app

@@ -1,0 +1,245 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolBar>
+
+#include "app/pin/pinEntry.h"
+#include "app/core/pinLockout.h"
+#include "app/core/pinRules.h"
+#include "app/pin/pinText.h"
+#include "app/shell/popup.h"
+#include "app/shell/customToolbar.h"
+#include "app/core/service.h"
+#include "app/core/shared.h"
+#include "app/shell/widgets.h"
+#include "app/shell/window.h"
+#include "global/wipe.h"
+#include "i18n/i18n.h"
+
+namespace app {
+
+namespace {
+
+// The mode-3 toolbar: only the centred title, nothing to tap.
+QToolBar* lockedToolBar()
+{
+    QToolBar* bar = newToolbar("lockedToolbar");
+    bar->addWidget(spacer());
+    bar->addWidget(newToolbarLabel(i18n::T("pinpage.checking_pin")));
+    bar->addWidget(spacer());
+    return bar;
+}
+
+}  // namespace
+
+QWidget* Service::pinPageContent(Window* window, PinPageState state, std::string data)
+{
+    QWidget* page = pinPage(window, state, std::move(data));
+    switch (state) {
+    case PinPageChange:
+        return vbox({goBackToolBar(i18n::T("pin.toolbar_title"), [] {}, window), page});
+    case PinPageLocked:
+        return vbox({lockedToolBar(), page});
+    default:
+        return page;
+    }
+}
+
+QWidget* Service::pinPage(Window* window, PinPageState state, std::string data)
+{
+    // Without a toolbar above it the start-up page sits lower in the window.
+    const int dy = state == PinPageStartup ? 60 : 0;
+
+    auto* page = new QWidget;
+    page->setObjectName("pinPage");
+    keepInitialFocusOff(page);
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    QLabel* heading = richText(i18n::T("pinpage.enter_pin_header"));
+    heading->setObjectName("pinHeading");
+    place(heading, page, 70, 85 + dy, 200, 50);
+
+    QLabel* errorLabel = wrappedLabel(QString(), Qt::AlignCenter, false);
+    errorLabel->setObjectName("pinErrorLabel");
+    place(errorLabel, page, 25, 140 + dy, 270, 50);
+
+    auto* entry = new ValidPasswordEntry;
+    entry->setObjectName("pinEntry");
+    entry->setPlaceholderText(translated("pinpage.enter_pin"));
+
+    auto* form = twoRowForm("pinForm", spacer(), entry);
+    place(form, page, 20, 130 + dy, 250, 100);
+
+    auto* ok = new QPushButton("   OK   ");
+    ok->setObjectName("pinOk");
+    SetImportance(ok, Importance::High);
+    place(ok, page, 120, 215 + dy, 80, 50);
+
+    auto* warning = new QPushButton("   OK   ");
+    warning->setObjectName("pinWarningOk");
+    SetImportance(warning, Importance::High);
+    place(warning, page, 120, 255 + dy, 80, 50);
+    warning->hide();
+
+    entry->pinStatus = state;
+    entry->data = std::move(data);
+    entry->window = window;
+    entry->btn = ok;
+    entry->warningBtn = warning;
+    entry->labelPinError = errorLabel;
+    entry->check = [this](ValidPasswordEntry* e) {
+        validatePassword(static_cast<PinPageState>(e->pinStatus), e->data, e->window, e->btn, e->warningBtn,
+                         e->labelPinError, e);
+    };
+    QObject::connect(ok, &QPushButton::clicked, page, [entry] { entry->check(entry); });
+
+    // After the ninth failure the entry stays away until the user has read
+    // the last warning.
+    QObject::connect(warning, &QPushButton::clicked, page, [entry, ok, warning, errorLabel] {
+        entry->show();
+        entry->blockEnter = false;
+        ok->show();
+        errorLabel->hide();
+        warning->hide();
+    });
+
+    // Runs once here with the empty text, so OK starts disabled.
+    entry->setRule([entry, ok](const QString& text) {
+        std::string bytes = pinBytes(text);
+        const PinVerdict verdict = pinEntryVerdict(bytes);
+        global::Wipe(bytes);
+        entry->valid = verdict.valid;
+        ok->setEnabled(verdict.valid);
+        return verdict.messageKey.empty() ? QString() : translated(verdict.messageKey);
+    });
+    return page;
+}
+
+void Service::validatePassword(PinPageState state, const std::string& data, Window* window, QPushButton* btn,
+                               QPushButton* warningBtn, QLabel* labelPinError, ValidPasswordEntry* entry)
+{
+    std::string candidate = pinBytes(entry->text());
+    if (candidate.empty()) {
+        return;
+    }
+
+    // An empty stored text would open with any PIN, since there is nothing
+    // to decrypt; it must never let anyone through.
+    std::optional<Error> failure;
+    bool opened = false;
+    if (!data.empty()) {
+        auto decrypted = DecryptData(candidate, salt, data);
+        opened = decrypted.has_value();
+        if (!opened) {
+            failure = decrypted.error();
+        }
+    }
+
+    if (opened) {
+        Counter = 0;
+        Lock();
+        global::Wipe(pin);
+        pin.assign(candidate);
+        Unlock();
+        global::Wipe(candidate);
+        switch (state) {
+        case PinPageStartup:
+            removeTokenSurvey(window);
+            MainPage(window);
+            break;
+        case PinPageChange:
+            window->SetContent(
+                vbox({goBackToolBar(i18n::T("pinpage.change_pin"), [] {}, window), setPinPage(window, true)}));
+            break;
+        case PinPageLocked:
+            MainPage(window);
+            break;
+        }
+        return;
+    }
+    global::Wipe(candidate);
+
+    // Changing the PIN needs the current one, so guessing there is no
+    // threat: report it and let the user try again.
+    if (state == PinPageChange) {
+        checkValidPadding(failure, window, state, data);
+        return;
+    }
+    int counter = Counter.load();
+    const PinFailure next = countPinFailure(counter);
+    Counter = counter;
+    switch (next) {
+    case PinFailure::Lockout:
+        entry->blockEnter = true;
+        btn->hide();
+        pinErrorLabel(counter, labelPinError, entry, btn, warningBtn);
+        entry->hide();
+        break;
+    case PinFailure::Wipe:
+        window->SetContent(tenFalsePinPadding(window));
+        break;
+    case PinFailure::Report:
+        checkValidPadding(failure, window, state, data);
+        break;
+    }
+}
+
+void Service::checkValidPadding(const std::optional<Error>& err, Window* window, PinPageState state,
+                                const std::string& data)
+{
+    if (err && err->Is(store::ErrInvalidPadding)) {
+        errorPinPopUp(i18n::T("pinpage.wrong_pin"), window);
+        return;
+    }
+    // Leaving the error page must not open the accounts without a right PIN:
+    // start-up and lock go back to a PIN page of the same mode.
+    std::function<void()> back;
+    if (state != PinPageChange) {
+        back = [this, window, state, data] { window->SetContent(pinPageContent(window, state, data)); };
+    }
+    errorPage(false, i18n::T("pinpage.wrong_reading"), err, [] {}, window, std::move(back));
+}
+
+void Service::errorPinPopUp(const std::string& title, Window* window)
+{
+    auto* content = new QWidget;
+    content->setObjectName("pinPopUpContent");
+
+    // The title's area is 180 x 20, but Qt clips what does not fit, so a
+    // longer title gets the room it needs, up to the pop-up's width.
+    QLabel* heading = richText("## " + title);
+    heading->setObjectName("pinPopUpTitle");
+    const QSize titleSize = heading->sizeHint().expandedTo(QSize(180, 20)).boundedTo(QSize(220, 40));
+    place(heading, content, 20, 0, titleSize.width(), titleSize.height());
+
+    // The button sits on a grey plate of its own.
+    auto* buttonBox = new QWidget;
+    auto* stack = new QStackedLayout(buttonBox);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    auto* plate = new QWidget;
+    plate->setAutoFillBackground(true);
+    QPalette palette = plate->palette();
+    palette.setColor(QPalette::Window, QColor(217, 217, 214, 255));
+    plate->setPalette(palette);
+    auto* ok = new QPushButton("   OK   ");
+    ok->setObjectName("pinPopUpOk");
+    stack->addWidget(plate);
+    stack->addWidget(ok);
+    ok->raise();
+    place(buttonBox, content, 80, 40, 80, 40);
+
+    auto* popup = new PopUp(content, window);
+    popup->setObjectName("pinPopUp");
+    popup->Resize(QSize(240, 100));
+    QObject::connect(ok, &QPushButton::clicked, popup, [popup] {
+        popup->Hide();
+        popup->deleteLater();
+    });
+    // A page that goes while the pop-up is up takes it along.
+    if (QWidget* page = window->Content()) {
+        popup->DeleteWith(page);
+    }
+    popup->Show();
+}
+
+}  // namespace app

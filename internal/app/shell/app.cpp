@@ -1,0 +1,105 @@
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <mutex>
+#include <shared_mutex>
+
+#include "app/shell/globals.h"
+#include "app/core/service.h"
+#include "app/shell/theme.h"
+#include "app/shell/window.h"
+#include "global/setImage.h"
+
+namespace app {
+
+namespace {
+
+// The program takes no arguments; QApplication still wants an argv that
+// outlives it.
+int gArgc = 1;
+char gProgramName[] = "vestrel-2fa-desktop";
+char* gArgv[] = {gProgramName, nullptr};
+
+}  // namespace
+
+struct Service::Gui {
+    // Null when the application object already existed (a test's).
+    std::unique_ptr<QApplication> application;
+    // Declared after the application, so it is destroyed before it.
+    std::unique_ptr<Window> window;
+};
+
+Status Service::New(bool anotherCopyRuns)
+{
+    gui_ = {new Gui, [](Gui* gui) { delete gui; }};
+    if (!QApplication::instance()) {
+        gui_->application = std::make_unique<QApplication>(gArgc, gArgv);
+    }
+    auto* application = qobject_cast<QApplication*>(QApplication::instance());
+    ApplyTheme(*application);
+    global::LoadImages();
+    LoadSettings();
+
+    gui_->window = std::make_unique<Window>("Vestrel 2FA Desktop");
+    Window* window = gui_->window.get();
+    window->SetMaster();
+    if (auto icon = global::NewResource("app.png", "app")) {
+        QPixmap pixmap;
+        pixmap.loadFromData(icon->Content, "PNG");
+        window->setWindowIcon(QIcon(pixmap));
+    }
+
+    if (anotherCopyRuns) {
+        // The alert window leaves the ticket file alone.
+        window->SetFixedSize(QSize(280, 160));
+        window->SetContent(alertPage());
+        window->show();
+        return {};
+    }
+    window->SetFixedSize(QSize(320, 480));
+    return Init(window);
+}
+
+Status Service::Init(Window* window)
+{
+    auto content = getData();
+    if (!content) {
+        return std::unexpected(content.error());
+    }
+    if (!content->empty()) {
+        window->SetContent(pinPage(window, PinPageStartup, std::move(*content)));
+    } else {
+        window->SetContent(setPinPage(window, false));
+    }
+    window->show();
+    return {};
+}
+
+int Service::Run() { return QApplication::exec(); }
+
+void Service::quit(int code) { QCoreApplication::exit(code); }
+
+Window* Service::MasterWindow() const { return gui_ ? gui_->window.get() : nullptr; }
+
+void Service::leaveMainPage()
+{
+    bool hasTickets = false;
+    {
+        auto reader = RLocker();
+        std::lock_guard lock(reader);
+        hasTickets = !Data.Tickets.empty();
+    }
+    // Without tickets the main page started nothing.
+    if (!hasTickets) {
+        return;
+    }
+    if (stopVerifyPassword) {
+        stopVerifyPassword();
+    }
+    if (stopUpdateList) {
+        stopUpdateList();
+    }
+    workClientMap.StopAll();
+}
+
+}  // namespace app

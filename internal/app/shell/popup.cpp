@@ -1,0 +1,195 @@
+#include "app/shell/popup.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/shell/icons.h"
+#include "app/shell/theme.h"
+#include "app/shell/widgets.h"
+#include "app/shell/window.h"
+
+namespace app {
+
+namespace {
+
+int padding() { return myTheme{}.Size("padding"); }
+
+}  // namespace
+
+PopUp::PopUp(QWidget* content, Window* window) : QWidget(window), panel_(new QWidget(this)), content_(content)
+{
+    setObjectName("popUp");
+    panel_->setObjectName("popUpPanel");
+    panel_->setAutoFillBackground(true);
+    QPalette p = panel_->palette();
+    p.setColor(QPalette::Window, myTheme{}.Color("overlayBackground", Variant::Light));
+    panel_->setPalette(p);
+    content_->setParent(panel_);
+    // Clicks on the dimmed area end here instead of reaching the page.
+    setAttribute(Qt::WA_NoMousePropagation);
+    window->installEventFilter(this);
+    hide();
+}
+
+void PopUp::Show()
+{
+    setGeometry(parentWidget()->rect());
+    layoutPanel();
+    raise();
+    show();
+    // Keys go where the focus is: take it away from the page below.
+    const auto candidates = focusables();
+    if (candidates.isEmpty()) {
+        setFocus(Qt::PopupFocusReason);
+    } else {
+        candidates.first()->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+void PopUp::Hide() { hide(); }
+
+void PopUp::Resize(QSize inner)
+{
+    inner_ = inner;
+    layoutPanel();
+}
+
+QSize PopUp::InnerSize() const { return content_->size(); }
+
+QSize PopUp::MinSize() const
+{
+    QSize min = content_->minimumSizeHint();
+    if (!min.isValid()) {
+        min = content_->sizeHint().expandedTo(QSize(0, 0));
+    }
+    return min + QSize(2 * padding(), 2 * padding());
+}
+
+QSize PopUp::naturalInner(QSize room) const
+{
+    QSize hint = content_->sizeHint().expandedTo(content_->minimumSizeHint()).expandedTo(QSize(0, 0));
+    const int width = std::min(hint.width(), room.width());
+    int height = hint.height();
+    // Wrapped text needs more lines when the room makes it narrower.
+    if (content_->hasHeightForWidth()) {
+        height = std::max(height, content_->heightForWidth(width));
+    }
+    return QSize(width, std::min(height, room.height()));
+}
+
+void PopUp::Refresh()
+{
+    layoutPanel();
+    update();
+}
+
+void PopUp::DeleteWith(QObject* owner) { connect(owner, &QObject::destroyed, this, &QObject::deleteLater); }
+
+void PopUp::layoutPanel()
+{
+    const int pad = padding();
+    const QSize area = parentWidget()->size();
+    const QSize room = area - QSize(2 * pad, 2 * pad);
+    const QSize inner = (inner_.isEmpty() ? naturalInner(room) : inner_).boundedTo(room);
+    const QSize outer = inner + QSize(2 * pad, 2 * pad);
+    panel_->setGeometry((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2, outer.width(),
+                        outer.height());
+    content_->setGeometry(pad, pad, inner.width(), inner.height());
+}
+
+QList<QWidget*> PopUp::focusables() const
+{
+    QList<QWidget*> result;
+    for (QWidget* w : panel_->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(panel_)) {
+            result.append(w);
+        }
+    }
+    return result;
+}
+
+void PopUp::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), myTheme{}.Color("shadow", Variant::Light));
+}
+
+bool PopUp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        layoutPanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PopUp::focusNextPrevChild(bool next)
+{
+    // Tab cycles through the pop-up's own widgets and never reaches the page.
+    const auto candidates = focusables();
+    if (candidates.isEmpty()) {
+        return true;
+    }
+    qsizetype at = candidates.indexOf(window()->focusWidget());
+    at = at < 0 ? 0 : (at + (next ? 1 : candidates.size() - 1)) % candidates.size();
+    candidates[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void PopUp::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void PopUp::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void PopUp::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void PopUp::wheelEvent(QWheelEvent* event) { event->accept(); }
+void PopUp::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+PopUp* ShowConfirmDialog(const QString& title, const QString& confirmText, const QString& dismissText,
+                         QWidget* content, std::function<void(bool)> answer, Window* window)
+{
+    auto* box = new QWidget;
+    box->setObjectName("confirmDialog");
+    auto* layout = new QVBoxLayout(box);
+    const int pad = myTheme{}.Size("innerPadding");
+    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setSpacing(myTheme{}.Size("padding") * 2);
+
+    auto* heading = new QLabel(title);
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    layout->addWidget(content, 1);
+
+    auto* dismiss = new QPushButton(myTheme{}.Icon("cancel"), dismissText);
+    dismiss->setObjectName("confirmDismiss");
+    auto* confirm = new QPushButton(ThemeIcon("confirm", Qt::white), confirmText);
+    confirm->setObjectName("confirmConfirm");
+    SetImportance(confirm, Importance::High);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(dismiss);
+    row->addWidget(confirm);
+    row->addStretch();
+    layout->addLayout(row);
+
+    auto* popup = new PopUp(box, window);
+    auto reply = [popup, answer = std::move(answer)](bool confirmed) {
+        popup->Hide();
+        popup->deleteLater();
+        if (answer) {
+            answer(confirmed);
+        }
+    };
+    QObject::connect(dismiss, &QPushButton::clicked, popup, [reply] { reply(false); });
+    QObject::connect(confirm, &QPushButton::clicked, popup, [reply] { reply(true); });
+    popup->Show();
+    return popup;
+}
+
+}  // namespace app

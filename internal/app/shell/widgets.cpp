@@ -1,0 +1,145 @@
+#include "app/shell/widgets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFormLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/shell/theme.h"
+#include "i18n/i18n.h"
+
+namespace app {
+
+void SetImportance(QAbstractButton* button, Importance importance)
+{
+    const char* value = importance == Importance::High     ? "high"
+                        : importance == Importance::Danger ? "danger"
+                                                           : "medium";
+    button->setProperty("importance", value);
+    // A property selector of the style sheet is read when the widget is
+    // polished; polish again for a button that is already styled.
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+QLabel* richText(std::string_view markdown, QWidget* parent)
+{
+    struct Level {
+        std::string_view marker;
+        std::string_view size;
+    };
+    // Longest marker first: "### " also starts with "#".
+    constexpr Level levels[] = {{"### ", "text"}, {"## ", "subHeadingText"}, {"# ", "headingText"}};
+    for (const auto& level : levels) {
+        if (markdown.starts_with(level.marker)) {
+            markdown.remove_prefix(level.marker.size());
+            auto* label = new QLabel(QString::fromUtf8(markdown.data(), markdown.size()), parent);
+            label->setTextFormat(Qt::PlainText);
+            QFont font = label->font();
+            font.setPixelSize(myTheme{}.Size(level.size));
+            font.setBold(true);
+            label->setFont(font);
+            return label;
+        }
+    }
+    auto* label = new QLabel(QString::fromUtf8(markdown.data(), markdown.size()), parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* wrappedLabel(const QString& text, Qt::Alignment alignment, bool bold, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+void place(QWidget* child, QWidget* area, int x, int y, int width, int height)
+{
+    child->setParent(area);
+    child->setGeometry(x, y, width, height);
+}
+
+void fitText(QLabel* label)
+{
+    QSize size = label->size();
+    if (label->wordWrap()) {
+        size.setHeight(std::max(size.height(), label->heightForWidth(size.width())));
+    } else {
+        size.setWidth(std::max(size.width(), label->sizeHint().width()));
+    }
+    label->resize(size);
+}
+
+QWidget* vbox(std::initializer_list<QWidget*> items)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(myTheme{}.Size("padding"));
+    for (QWidget* item : items) {
+        layout->addWidget(item);
+    }
+    return box;
+}
+
+QWidget* spacer()
+{
+    auto* w = new QWidget;
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return w;
+}
+
+QString translated(std::string_view key)
+{
+    return QString::fromStdString(i18n::T(key));
+}
+
+QWidget* twoRowForm(const QString& objectName, QWidget* first, QWidget* second)
+{
+    auto* form = new QWidget;
+    form->setObjectName(objectName);
+    auto* rows = new QFormLayout(form);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    rows->addRow(QString(), first);
+    rows->addRow(QString(), second);
+    return form;
+}
+
+QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QString& objectName,
+                              const QString& accessibleName, std::function<void()> onTap)
+{
+    QAction* action = bar->addAction(myTheme{}.Icon(icon), accessibleName);
+    action->setObjectName(objectName);
+    QObject::connect(action, &QAction::triggered, bar, [onTap = std::move(onTap)] { onTap(); });
+    auto* button = static_cast<QToolButton*>(bar->widgetForAction(action));
+    button->setObjectName(objectName);
+    button->setAccessibleName(accessibleName);
+    return button;
+}
+
+QToolBar* newToolbar(const QString& objectName)
+{
+    auto* bar = new QToolBar;
+    bar->setObjectName(objectName);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    const int icon = myTheme{}.Size("iconInline");
+    bar->setIconSize(QSize(icon, icon));
+    return bar;
+}
+
+}  // namespace app

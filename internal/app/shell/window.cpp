@@ -1,0 +1,45 @@
+#include "app/shell/window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+namespace app {
+
+Window::Window(const QString& title)
+{
+    setObjectName("masterWindow");
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void Window::SetContent(QWidget* page)
+{
+    if (content_ == page) {
+        return;
+    }
+    if (content_) {
+        layout()->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = page;
+    if (page) {
+        layout()->addWidget(page);
+        // Pop-ups are siblings of the page and must stay above it.
+        page->lower();
+        page->show();
+    }
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (master_ && event->isAccepted()) {
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace app
