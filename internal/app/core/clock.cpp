@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <mutex>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace app {
 
@@ -35,18 +37,7 @@ public:
 
 class RealClock : public Clock {
 public:
-    ~RealClock() override
-    {
-        std::vector<Worker> workers;
-        {
-            std::lock_guard lock(mu_);
-            workers.swap(workers_);
-        }
-        for (auto& w : workers) {
-            w.timer->Stop();
-        }
-        // The jthreads join here, after every timer was told to stop.
-    }
+    ~RealClock() override { Shutdown(); }
 
     TimePoint Now() const override { return std::chrono::system_clock::now(); }
 
@@ -60,6 +51,43 @@ public:
         return start(delay, false, std::move(fire));
     }
 
+    bool Sleep(Duration duration, std::stop_token stop) override
+    {
+        const auto until = std::chrono::steady_clock::now() + duration;
+        // Wakes on the clock's shutdown as well as on the caller's stop. Made
+        // before the lock is taken: it runs at once when the clock is
+        // already shut down.
+        std::stop_callback onShutdown(shutdown_.get_token(), [this] {
+            std::lock_guard wake(sleepMu_);
+            sleepCv_.notify_all();
+        });
+        std::unique_lock lock(sleepMu_);
+        const bool ended =
+            sleepCv_.wait_until(lock, stop, until, [this] { return shutdown_.stop_requested(); });
+        return !ended && !stop.stop_requested();
+    }
+
+    void Shutdown() override
+    {
+        std::vector<Worker> workers;
+        {
+            std::lock_guard lock(mu_);
+            shutdown_.request_stop();
+            workers.swap(workers_);
+        }
+        const auto self = std::this_thread::get_id();
+        for (auto& w : workers) {
+            w.thread.request_stop();
+            w.timer->Stop();
+            if (w.thread.get_id() == self) {
+                // Shut down from a timer's own callback: that thread ends by
+                // itself once the callback returns.
+                w.thread.detach();
+            }
+        }
+        // The other jthreads join here.
+    }
+
 private:
     struct Worker {
         std::shared_ptr<RealTimer> timer;
@@ -69,30 +97,41 @@ private:
     std::shared_ptr<Timer> start(Duration period, bool repeat, std::function<void()> fn)
     {
         auto timer = std::make_shared<RealTimer>();
-        std::jthread thread([timer, period, repeat, fn = std::move(fn)] {
-            // Steady time, so a change of the wall clock neither fires a
-            // timer early nor holds it back.
-            auto due = std::chrono::steady_clock::now() + period;
-            std::unique_lock lock(timer->mu);
-            timer->worker = std::this_thread::get_id();
-            while (!timer->cv.wait_until(lock, due, [&] { return timer->stopped; })) {
-                timer->running = true;
-                lock.unlock();
-                fn();
-                lock.lock();
-                timer->running = false;
-                timer->cv.notify_all();
-                if (!repeat) {
-                    break;
-                }
-                due += period;
-            }
-            timer->done = true;
-        });
         std::lock_guard lock(mu_);
+        if (shutdown_.stop_requested()) {
+            timer->stopped = true;  // made during shutdown: never fires
+            timer->done = true;
+            return timer;
+        }
         reapFinished();
+        std::jthread thread([timer, period, repeat, fn = std::move(fn)](std::stop_token stop) {
+            run(*timer, period, repeat, fn, stop);
+        });
         workers_.push_back(Worker{timer, std::move(thread)});
         return timer;
+    }
+
+    static void run(RealTimer& timer, Duration period, bool repeat, const std::function<void()>& fn,
+                    std::stop_token stop)
+    {
+        // Steady time, so a change of the wall clock neither fires a timer
+        // early nor holds it back.
+        auto due = std::chrono::steady_clock::now() + period;
+        std::unique_lock lock(timer.mu);
+        timer.worker = std::this_thread::get_id();
+        while (!timer.cv.wait_until(lock, stop, due, [&] { return timer.stopped; }) && !stop.stop_requested()) {
+            timer.running = true;
+            lock.unlock();
+            fn();
+            lock.lock();
+            timer.running = false;
+            timer.cv.notify_all();
+            if (!repeat) {
+                break;
+            }
+            due += period;
+        }
+        timer.done = true;
     }
 
     // Joins the threads of timers that already ended, so that a program
@@ -105,7 +144,10 @@ private:
         });
     }
 
-    std::mutex mu_;
+    std::mutex mu_;  // guards workers_ and the shutdown decision
+    std::mutex sleepMu_;
+    std::condition_variable_any sleepCv_;
+    std::stop_source shutdown_;
     std::vector<Worker> workers_;
 };
 
@@ -125,9 +167,14 @@ struct ManualClock::Entry {
 
 struct ManualClock::State {
     mutable std::mutex mu;
+    // Woken whenever the time moves, the clock shuts down or a thread
+    // starts to sleep.
+    mutable std::condition_variable_any cv;
     TimePoint now;
     std::uint64_t nextSeq = 0;
     std::vector<std::shared_ptr<Entry>> entries;
+    std::size_t sleepers = 0;
+    std::uint64_t shutdowns = 0;  // a Sleep ends when this changes
 };
 
 // Holds the clock's state weakly, so a handle may outlive its clock.
@@ -187,6 +234,35 @@ std::shared_ptr<Timer> ManualClock::add(Duration first, Duration period, std::fu
     return std::make_shared<Handle>(state_, entry);
 }
 
+bool ManualClock::Sleep(Duration duration, std::stop_token stop)
+{
+    auto& s = *state_;
+    std::unique_lock lock(s.mu);
+    const TimePoint wake = s.now + duration;
+    const std::uint64_t shutdowns = s.shutdowns;
+    ++s.sleepers;
+    s.cv.notify_all();
+    const bool woke = s.cv.wait(lock, stop, [&] { return s.shutdowns != shutdowns || s.now >= wake; });
+    --s.sleepers;
+    return woke && s.shutdowns == shutdowns;
+}
+
+void ManualClock::Shutdown()
+{
+    std::lock_guard lock(state_->mu);
+    ++state_->shutdowns;
+    for (auto& e : state_->entries) {
+        e->stopped = true;
+    }
+    state_->cv.notify_all();
+}
+
+bool ManualClock::WaitForSleepers(std::size_t n, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(state_->mu);
+    return state_->cv.wait_for(lock, limit, [&] { return state_->sleepers >= n; });
+}
+
 void ManualClock::Advance(Duration by)
 {
     auto& s = *state_;
@@ -202,6 +278,7 @@ void ManualClock::Advance(Duration by)
         }
         auto entry = *next;
         s.now = entry->due;
+        s.cv.notify_all();
         if (entry->period == Duration::zero()) {
             entry->stopped = true;
         } else {
@@ -213,6 +290,7 @@ void ManualClock::Advance(Duration by)
         lock.lock();
     }
     s.now = target;
+    s.cv.notify_all();
 }
 
 std::size_t ManualClock::Pending() const

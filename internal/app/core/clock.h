@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace app {
 
@@ -22,6 +23,10 @@ public:
 // Callbacks run on a worker thread (real clock) or inside Advance (manual
 // clock); either way they must hand widget changes to the GUI thread through
 // RunOnGui. Dropping the returned handle does not stop the timer.
+//
+// Pauses on worker threads go through Sleep, never through
+// std::this_thread::sleep_for: it ends early when the worker is told to stop,
+// and the manual clock wakes it when a test moves the time on.
 class Clock {
 public:
     using Duration = std::chrono::milliseconds;
@@ -34,10 +39,19 @@ public:
     virtual std::shared_ptr<Timer> Every(Duration period, std::function<void()> tick) = 0;
     // Calls `fire` once, `delay` from now.
     virtual std::shared_ptr<Timer> After(Duration delay, std::function<void()> fire) = 0;
+    // Blocks the calling thread for `duration`. True when the time has
+    // passed; false as soon as `stop` is requested or the clock is shut
+    // down.
+    virtual bool Sleep(Duration duration, std::stop_token stop) = 0;
+    // Stops every timer, waits for callbacks under way (except the calling
+    // one's own), ends every Sleep, and from then on starts no timer and
+    // lets no Sleep wait. The service calls it at shutdown, while what the
+    // callbacks use is still alive. Safe to call more than once.
+    virtual void Shutdown() = 0;
 };
 
-// Real time; every timer runs on a thread of its own. Destroying the clock
-// stops every timer and waits for their threads.
+// Real time; every timer runs on a thread of its own, which ends on its stop
+// token. Destroying the clock shuts it down.
 std::shared_ptr<Clock> NewRealClock();
 
 // Time that moves only when a test says so.
@@ -49,6 +63,13 @@ public:
     TimePoint Now() const override;
     std::shared_ptr<Timer> Every(Duration period, std::function<void()> tick) override;
     std::shared_ptr<Timer> After(Duration delay, std::function<void()> fire) override;
+    // Waits until Advance has moved the time `duration` past the moment of
+    // the call.
+    bool Sleep(Duration duration, std::stop_token stop) override;
+    // Stops the timers and ends the pauses of the moment, but leaves the
+    // clock usable: a test hands one clock from a stopped service to the
+    // next, as a restart of the program would see the same time.
+    void Shutdown() override;
 
     // Moves the time forward by `by`, firing every due timer in the order of
     // its due time (timers due at the same moment in the order they were
@@ -58,6 +79,10 @@ public:
 
     // Timers that are still scheduled.
     std::size_t Pending() const;
+
+    // Waits (in real time, at most `limit`) until `n` threads are inside
+    // Sleep, so a test moves the time on only once its workers are pausing.
+    bool WaitForSleepers(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
 private:
     struct Entry;

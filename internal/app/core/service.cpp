@@ -16,10 +16,13 @@ Service::Service(fs::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
 Service::~Service()
 {
-    // Timers and pages may still save the store with the PIN; end them (in
-    // the order the members would go) before the PIN is wiped.
-    clock_.reset();
+    // Workers first: a timer that fires meanwhile can start none. Then the
+    // timers, while the clock is still there to stop them. Both may still
+    // use the store, the PIN and the pages, which all outlive them here.
+    workers_.Shutdown();
+    clock_->Shutdown();
     gui_.reset();
+    clock_.reset();
     global::Wipe(pin);
 }
 

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/core/clock.h"
+#include "app/core/workers.h"
 #include "global/error.h"
 #include "store/service.h"
 
@@ -47,6 +49,9 @@ public:
     Service();
     // A given data folder (tests use a temporary one).
     explicit Service(std::filesystem::path dataFolder);
+    // Stops and joins every worker and timer first, while the store, the
+    // clock and the pages they use are alive; then the window goes and the
+    // PIN is wiped.
     ~Service();
 
     // --- files in the data folder -------------------------------------------
@@ -61,6 +66,14 @@ public:
     // Encrypts the store under `pin` and replaces data.cfg with the result.
     // The old file stays intact when anything fails.
     Status SaveTickets();
+    // Empties data.cfg. It waits for a save under way, so a save that began
+    // before can never put its file back over the emptied one.
+    Status wipeTicketFile();
+
+    // How SaveTickets puts its new text in place: replaceFile, unless a test
+    // wraps it to hold a save at that point.
+    using FileReplacer = std::function<Status(const std::filesystem::path& target, std::string_view content)>;
+    void SetFileReplacer(FileReplacer replacer) { replaceFile_ = std::move(replacer); }
 
     // --- settings -----------------------------------------------------------
 
@@ -122,6 +135,9 @@ public:
     // Time and timers of every page and worker; tests set a ManualClock.
     Clock& clock() const { return *clock_; }
     void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+    // The owner of every worker thread; see workers.h for the rules tasks
+    // follow.
+    Workers& workers() { return workers_; }
 
     // Set by the main page each time it is built; each is safe to call more
     // than once.
@@ -194,6 +210,13 @@ private:
     // Declared after the GUI, so it is destroyed first: its timers are
     // stopped before the window goes.
     std::shared_ptr<Clock> clock_ = NewRealClock();
+    Workers workers_;
+    // One file operation on data.cfg at a time (saves and the wipe): each
+    // save encrypts the store as it is when the save begins, so without this
+    // a slow save of an older store could replace a newer file, or a wiped
+    // one.
+    std::mutex fileMutex_;
+    FileReplacer replaceFile_;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "global/wipe.h"
 
 namespace app {
+namespace fs = std::filesystem;
 
 Result<std::string> Service::getData() const
 {
@@ -21,20 +22,11 @@ Result<std::string> Service::getData() const
     return readAll(*file, *folder / "data.cfg");
 }
 
-namespace {
-
-// Saves from different threads run one at a time. Each encrypts the store as
-// it is when the save begins; without this a slow save of an older store
-// could replace data.cfg after a quicker save of a newer one.
-std::mutex saveMutex;
-
-}  // namespace
-
 // data.cfg is replaced whole rather than rewritten in place, so a failed
 // write can never leave a half-written ticket file behind.
 Status Service::SaveTickets()
 {
-    std::lock_guard saving(saveMutex);
+    std::lock_guard saving(fileMutex_);
     std::string currentPin;
     {
         auto reader = RLocker();
@@ -50,7 +42,18 @@ Status Service::SaveTickets()
     if (!folder) {
         return std::unexpected(folder.error());
     }
-    return replaceFile(*folder / "data.cfg", *text);
+    const fs::path target = *folder / "data.cfg";
+    return replaceFile_ ? replaceFile_(target, *text) : replaceFile(target, *text);
+}
+
+Status Service::wipeTicketFile()
+{
+    std::lock_guard saving(fileMutex_);
+    auto file = openFile(true);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
+    return {};
 }
 
 }  // namespace app

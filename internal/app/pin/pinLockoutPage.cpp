@@ -116,8 +116,8 @@ QWidget* Service::tenFalsePinPadding(Window* window)
     }
     Unlock();
 
-    if (auto file = openFile(true); !file) {
-        global::Log(file.error().Text());
+    if (auto wiped = wipeTicketFile(); !wiped) {
+        global::Log(wiped.error().Text());
     }
 
     auto* page = new QWidget;

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <QPointer>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "app/shell/popup.h"
+
 namespace app {
 
-class PopUp;
-
 // Server address -> the login-request pop-up open for that server. Read and
-// written only under modelsMapMutex.
-inline std::map<std::string, PopUp*> modelsMap;
+// written only under modelsMapMutex. Workers read it, and the pop-up can be
+// closed and deleted by the user at any moment: a QPointer turns null then
+// instead of dangling. Only the GUI thread dereferences it.
+inline std::map<std::string, QPointer<PopUp>> modelsMap;
 inline std::mutex modelsMapMutex;
 
 // Server address -> true while that server's survey worker is to keep

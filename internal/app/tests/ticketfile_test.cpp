@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/replacefile.h"
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "parseurl/otpurl.h"
@@ -255,3 +257,35 @@ TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
 }
 
 }  // namespace
+
+TEST_F(TicketFileTest, WipeWaitsForASaveHeldAtItsRename)
+{
+    app::Service s(folder);
+    fill(s);
+    std::promise<void> atRename;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    s.SetFileReplacer([&](const fs::path& target, std::string_view content) {
+        atRename.set_value();
+        released.wait();
+        return app::replaceFile(target, content);
+    });
+    std::jthread save([&s] {
+        auto saved = s.SaveTickets();
+        EXPECT_TRUE(saved.has_value()) << saved.error().Text();
+    });
+    // The save has encrypted the full store and is about to put it in place
+    // when the tenth wrong PIN empties the list and the file.
+    atRename.get_future().wait();
+    s.Lock();
+    s.Data.Tickets.clear();
+    s.Unlock();
+    auto wipe = std::async(std::launch::async, [&s] { return s.wipeTicketFile(); });
+    EXPECT_EQ(wipe.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "the wipe did not wait for the save under way";
+    release.set_value();
+    auto wiped = wipe.get();
+    ASSERT_TRUE(wiped.has_value()) << wiped.error().Text();
+    save.join();
+    EXPECT_EQ(fs::file_size(dataFile()), 0u) << "the held save put the full store back";
+}
