@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "app/core/service.h"
 #include "client/request/request.h"
@@ -34,8 +35,25 @@ TEST(ServiceShutdownTest, WorkersAndTimersEndPromptlyWhileTheServiceIsStillWhole
         auto answer = client::HTTPClient{}.Do(request);
         requestEnd.set_value(answer ? global::Status{} : std::unexpected(answer.error()));
     }));
-    ASSERT_TRUE(s.workers().Start([&](std::stop_token stop) { pauseEnd.set_value(s.clock().Sleep(1h, stop)); }));
+    // The pausing worker's end tells that shutdown has begun.
+    std::promise<void> pauseOver;
+    std::shared_future<void> shutdownBegun = pauseOver.get_future().share();
+    ASSERT_TRUE(s.workers().Start([&](std::stop_token stop) {
+        pauseEnd.set_value(s.clock().Sleep(1h, stop));
+        pauseOver.set_value();
+    }));
     ASSERT_TRUE(server.WaitForRequests(1));
+
+    // A timer callback under way when shutdown begins, which then still
+    // reads the clock and the store.
+    std::promise<void> inside;
+    s.clock().After(0ms, [&s, &inside, shutdownBegun] {
+        inside.set_value();
+        shutdownBegun.wait_for(10s);
+        s.clock().Now();
+        s.Iter();
+    });
+    inside.get_future().wait();
 
     // A ticking timer that reads the clock and the store, and on each tick
     // starts a one-shot timer that does the same: timers started while the
