@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "datahome.h"
 #include "store/devicekey_linux.h"
 #include "store/ticket.h"
+#include "tests/support/datahome.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class DeviceKeyTest : public ::testing::Test {
 protected:
     DeviceKeyTest() { linkCalls = 0; }
 
-    ScopedDataHome home;
+    testsupport::ScopedDataHome home;
 };
 
 TEST_F(DeviceKeyTest, WithoutHardLinksTheKeyIsCreatedOnceAndProtects)
