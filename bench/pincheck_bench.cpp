@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "datahome.h"
+#include "tests/support/datahome.h"
 
 #include "app/core/shared.h"
 #include "store/service.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kPin = "482916";
 
-bench::TemporaryDataHome dataHome("pincheck-bench");
+const testsupport::ScopedDataHome dataHome;
 
 std::string storedText(int tickets)
 {

@@ -27,6 +27,9 @@ trap cleanup EXIT
 
 mkdir -m 700 "$work/config" "$work/data" "$work/runtime"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+# The copies must show real windows on the virtual display, whatever platform
+# the calling environment chose (the other tests run with "offscreen").
+export QT_QPA_PLATFORM=xcb
 title="Vestrel 2FA Desktop"
 
 # The id of the program's window of the given size.

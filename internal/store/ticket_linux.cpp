@@ -15,19 +15,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -37,6 +27,7 @@
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
+#include "store/devicekey_linux.h"
 #include "global/wipe.h"
 
 namespace store {
@@ -45,7 +36,6 @@ const global::Error ErrProtectInvalidData = global::Error::New("The data is inva
 
 namespace {
 
-namespace fs = std::filesystem;
 using global::Fail;
 using global::Result;
 using global::Status;
@@ -57,7 +47,6 @@ constexpr unsigned char kVersion = 1;
 // Service, so that such blocks stay distinguishable from key-file blocks.
 constexpr unsigned char kKindKeyFile = 1;
 
-constexpr std::size_t kKeyLen = 32;
 constexpr std::size_t kKeyIdLen = 8;
 constexpr std::size_t kNonceLen = 12;
 constexpr std::size_t kTagLen = 16;
@@ -65,26 +54,10 @@ constexpr std::size_t kMacLen = 32;
 constexpr std::size_t kHeaderLen = kMagic.size() + 1 + 1 + kKeyIdLen;
 constexpr std::size_t kMinBlockLen = kHeaderLen + kNonceLen + kTagLen + kMacLen;
 
-constexpr std::string_view kFolderName = "vestrel-2fa-desktop";
-constexpr std::string_view kKeyFileName = "device.key";
-
 // HKDF labels; each derived key serves one purpose only.
 constexpr std::string_view kLabelKeyId = "vestrel-2fa-desktop device key id v1";
 constexpr std::string_view kLabelMac = "vestrel-2fa-desktop block mac v1";
 constexpr std::string_view kLabelData = "vestrel-2fa-desktop ticket data v1";
-
-// A fixed-size secret that is wiped when it goes out of scope.
-template <std::size_t N>
-struct Secret {
-    std::array<unsigned char, N> bytes{};
-    Secret() = default;
-    Secret(const Secret&) = delete;
-    Secret& operator=(const Secret&) = delete;
-    ~Secret() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
-};
-using DeviceKey = Secret<kKeyLen>;
-
-std::string sysMessage(int err) { return std::generic_category().message(err); }
 
 // The reason OpenSSL gives for its last failure, for error texts.
 std::string cryptoError(std::string_view what)
@@ -98,208 +71,6 @@ std::string cryptoError(std::string_view what)
     }
     ERR_clear_error();
     return text;
-}
-
-// --- the device key file -------------------------------------------------
-
-Result<fs::path> keyFolder()
-{
-    // Only absolute values count, as the XDG base directory rules say.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        return fs::path(xdg) / kFolderName;
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        return Fail("neither $XDG_DATA_HOME nor $HOME are defined");
-    }
-    return fs::path(home) / ".local" / "share" / kFolderName;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-Status readFull(int fd, unsigned char* data, std::size_t len)
-{
-    while (len > 0) {
-        ssize_t n = ::read(fd, data, len);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return Fail(sysMessage(errno));
-        }
-        if (n == 0) {
-            return Fail("unexpected end of file");
-        }
-        data += n;
-        len -= static_cast<std::size_t>(n);
-    }
-    return {};
-}
-
-Status writeFull(int fd, const unsigned char* data, std::size_t len)
-{
-    while (len > 0) {
-        ssize_t n = ::write(fd, data, len);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return Fail(sysMessage(errno));
-        }
-        data += n;
-        len -= static_cast<std::size_t>(n);
-    }
-    return {};
-}
-
-std::unexpected<global::Error> keyError(const fs::path& path, const std::string& reason)
-{
-    return Fail("device key " + path.string() + ": " + reason);
-}
-
-// Reads the device key; false when there is none yet.
-Result<bool> readKey(const fs::path& path, DeviceKey& key)
-{
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) {
-            return false;
-        }
-        return keyError(path, sysMessage(errno));
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        return keyError(path, sysMessage(errno));
-    }
-    if (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(kKeyLen)) {
-        return keyError(path, "not a " + std::to_string(kKeyLen) + "-byte key file");
-    }
-    if (auto read = readFull(fd.get(), key.bytes.data(), key.bytes.size()); !read) {
-        return keyError(path, read.error().Text());
-    }
-    return true;
-}
-
-Status syncFolder(const fs::path& folder)
-{
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
-        return Fail("sync " + folder.string() + ": " + sysMessage(errno));
-    }
-    return {};
-}
-
-Status makeKeyFolder(const fs::path& folder)
-{
-    std::error_code ec;
-    fs::create_directories(folder.parent_path(), ec);
-    if (ec) {
-        return Fail("mkdir " + folder.parent_path().string() + ": " + ec.message());
-    }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return Fail("mkdir " + folder.string() + ": " + sysMessage(errno));
-    }
-    return {};
-}
-
-// Writes a new key to a private temporary file and links it into place. The
-// link is exclusive, so of two first saves racing here one key wins and the
-// other save reads it; nobody ever sees a partly written key file.
-Result<bool> createKey(const fs::path& folder, const fs::path& path, DeviceKey& key)
-{
-    std::string tmpName = (folder / (std::string(kKeyFileName) + ".XXXXXX")).string();
-    FileDescriptor fd(::mkstemp(tmpName.data()));  // O_EXCL, mode 0600
-    if (fd.get() < 0) {
-        return keyError(path, sysMessage(errno));
-    }
-    struct Unlink {
-        const std::string& name;
-        ~Unlink() { ::unlink(name.c_str()); }
-    } removeTmp{tmpName};
-
-    if (RAND_bytes(key.bytes.data(), static_cast<int>(key.bytes.size())) != 1) {
-        return Fail(cryptoError("device key: random bytes"));
-    }
-    if (auto w = writeFull(fd.get(), key.bytes.data(), key.bytes.size()); !w) {
-        return keyError(path, w.error().Text());
-    }
-    if (::fsync(fd.get()) != 0) {
-        return keyError(path, sysMessage(errno));
-    }
-    if (::link(tmpName.c_str(), path.c_str()) != 0) {
-        if (errno == EEXIST) {
-            return false;
-        }
-        return keyError(path, sysMessage(errno));
-    }
-    // A key lost in a crash would make the ticket file unreadable.
-    if (auto s = syncFolder(folder); !s) {
-        return std::unexpected(s.error());
-    }
-    return true;
-}
-
-Status loadOrCreateKey(DeviceKey& key)
-{
-    auto folder = keyFolder();
-    if (!folder) {
-        return std::unexpected(folder.error());
-    }
-    const fs::path path = *folder / kKeyFileName;
-    auto found = readKey(path, key);
-    if (!found || *found) {
-        return found ? Status{} : std::unexpected(found.error());
-    }
-    if (auto made = makeKeyFolder(*folder); !made) {
-        return made;
-    }
-    auto created = createKey(*folder, path, key);
-    if (!created) {
-        return std::unexpected(created.error());
-    }
-    if (*created) {
-        return {};
-    }
-    // Another process created the key first.
-    found = readKey(path, key);
-    if (!found) {
-        return std::unexpected(found.error());
-    }
-    return *found ? Status{} : keyError(path, "vanished while it was created");
-}
-
-// Loads the device key without ever creating one: a block cannot be opened
-// by a key that did not exist when it was made.
-Status loadKey(DeviceKey& key)
-{
-    auto folder = keyFolder();
-    if (!folder) {
-        return std::unexpected(folder.error());
-    }
-    const fs::path path = *folder / kKeyFileName;
-    auto found = readKey(path, key);
-    if (!found) {
-        return std::unexpected(found.error());
-    }
-    if (!*found) {
-        return keyError(path, "missing; the data was protected by another user or device");
-    }
-    return {};
 }
 
 // --- primitives ----------------------------------------------------------
@@ -421,7 +192,7 @@ Result<Bytes> openSealed(const BlockKeys& keys, std::span<const unsigned char> b
 Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const unsigned char> entropy)
 {
     DeviceKey device;
-    if (auto s = loadOrCreateKey(device); !s) {
+    if (auto s = loadOrCreateDeviceKey(device); !s) {
         return std::unexpected(s.error());
     }
     BlockKeys keys;
@@ -460,7 +231,7 @@ Result<Bytes> unprotectData(std::span<const unsigned char> block, std::span<cons
         return Fail("the protected data uses a key storage this program cannot open");
     }
     DeviceKey device;
-    if (auto s = loadKey(device); !s) {
+    if (auto s = loadDeviceKey(device); !s) {
         return std::unexpected(s.error());
     }
     BlockKeys keys;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "global/pathtext.h"
+
 namespace app {
 namespace fs = std::filesystem;
 
@@ -11,7 +13,7 @@ namespace {
 
 std::unexpected<global::Error> openError(const fs::path& path, int err)
 {
-    return global::Fail("open " + path.string() + ": " + std::generic_category().message(err));
+    return global::Fail("open " + global::PathText(path) + ": " + std::generic_category().message(err));
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ global::Result<std::string> readAll(std::fstream& file, const fs::path& path)
         content.append(buffer, static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad()) {
-        return global::Fail("read " + path.string() + ": " + std::generic_category().message(errno != 0 ? errno : EIO));
+        return global::Fail("read " + global::PathText(path) + ": " + std::generic_category().message(errno != 0 ? errno : EIO));
     }
     file.clear();
     return content;

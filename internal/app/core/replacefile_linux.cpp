@@ -50,7 +50,7 @@ global::Status fillAndClose(int fd, std::string_view content, const std::string&
 
 global::Status replaceFile(const std::filesystem::path& target, std::string_view content)
 {
-    const std::string targetName = target.string();
+    const std::string targetName = target.native();
     std::string tmp = targetName + ".XXXXXX";
     // mkostemp creates the file exclusively with mode 0600.
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
@@ -69,7 +69,7 @@ global::Status replaceFile(const std::filesystem::path& target, std::string_view
     // The new content is in place whatever happens now; syncing the folder
     // only makes the rename itself survive a power loss, so a failure here
     // is not reported as a failed save.
-    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().native();
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);

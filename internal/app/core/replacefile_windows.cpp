@@ -1,5 +1,7 @@
 #include "app/core/replacefile.h"
 
+#include "app/core/replaceretry.h"
+#include "global/pathtext.h"
 #include "global/winstring.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace {
 std::unexpected<global::Error> fail(std::string_view op, const std::filesystem::path& path)
 {
     const DWORD code = GetLastError();
-    return global::Fail(std::string(op) + " " + path.string() + ": " + global::SystemMessage(code));
+    return global::Fail(std::string(op) + " " + global::PathText(path) + ": " + global::SystemMessage(code));
 }
 
 global::Status writeAll(HANDLE file, std::string_view content, const std::filesystem::path& path)
@@ -37,6 +39,28 @@ global::Status writeAll(HANDLE file, std::string_view content, const std::filesy
         return fail("sync", path);
     }
     return {};
+}
+
+static_assert(kWinErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(kWinErrorSharingViolation == ERROR_SHARING_VIOLATION);
+
+// Moves the finished file over the target; ERROR_SUCCESS or the last error.
+// A scanner or indexer that holds the target open for a moment makes the
+// move fail with a sharing violation or access denied, so those are tried
+// again after a short pause.
+DWORD moveIntoPlace(const std::filesystem::path& tmp, const std::filesystem::path& target)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return ERROR_SUCCESS;
+        }
+        const DWORD code = GetLastError();
+        const auto pause = replaceRetryPause(code, attempt);
+        if (!pause) {
+            return code;
+        }
+        Sleep(static_cast<DWORD>(pause->count()));
+    }
 }
 
 }  // namespace
@@ -66,10 +90,10 @@ global::Status replaceFile(const std::filesystem::path& target, std::string_view
         DeleteFileW(tmp.c_str());
         return written;
     }
-    if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD code = GetLastError();
+    if (const DWORD code = moveIntoPlace(tmp, target); code != ERROR_SUCCESS) {
         DeleteFileW(tmp.c_str());
-        return global::Fail("rename " + tmp.string() + " " + target.string() + ": " + global::SystemMessage(code));
+        return global::Fail("rename " + global::PathText(tmp) + " " + global::PathText(target) + ": " +
+                            global::SystemMessage(code));
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "app/core/datafile.h"
 #include "app/core/shared.h"
 #include "global/configdir.h"
+#include "global/pathtext.h"
 #include "global/wipe.h"
 
 namespace app {
@@ -42,7 +43,7 @@ Result<fs::path> Service::openFolder() const
     if (fs::status(folder, ec).type() == fs::file_type::not_found) {
         fs::create_directories(folder, ec);
         if (ec) {
-            return global::Fail("mkdir " + folder.string() + ": " + ec.message());
+            return global::Fail("mkdir " + global::PathText(folder) + ": " + ec.message());
         }
     }
     return folder;

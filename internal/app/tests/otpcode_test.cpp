@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "app/core/shared.h"
 #include "global/base32.h"
 #include "global/hasher.h"
+#include "tests/support/datahome.h"
 
 namespace {
 
@@ -51,29 +51,20 @@ OtpURL ticket(std::string type, std::string secret, std::string algorithm = "SHA
 // Base32 of the RFC 4226 secret "12345678901234567890".
 const std::string kRfcSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
 
-// A service over a temporary data folder, its device key kept in the same
-// temporary root.
+// A service over a temporary data folder, its device key in a temporary
+// data home.
 class OtpCodeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::string tmpl = (fs::temp_directory_path() / "otpcode-test-XXXXXX").string();
         root = ::mkdtemp(tmpl.data());
-        if (const char* old = std::getenv("XDG_DATA_HOME")) {
-            oldDataHome = old;
-        }
-        ::setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
         service.emplace(root / "data");
         service->pin = "2468";
     }
     void TearDown() override
     {
         service.reset();
-        if (oldDataHome) {
-            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
         fs::remove_all(root);
     }
 
@@ -97,8 +88,8 @@ protected:
         return counter;
     }
 
+    testsupport::ScopedDataHome home;
     fs::path root;
-    std::optional<std::string> oldDataHome;
     std::optional<app::Service> service;
 };
 

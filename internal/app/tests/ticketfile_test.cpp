@@ -1,12 +1,10 @@
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +18,7 @@
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "parseurl/otpurl.h"
+#include "tests/support/datahome.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ std::size_t entriesIn(const fs::path& folder)
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// A temporary root holding the data folder (not created yet) and the
-// device-key folder ($XDG_DATA_HOME) of the test.
+// A temporary root holding the data folder (not created yet), and a
+// temporary data home for the device key.
 class TicketFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,20 +44,8 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "ticketfile-test-XXXXXX").string();
         root = ::mkdtemp(tmpl.data());
         folder = root / "config" / "vestrel-2fa-desktop";
-        if (const char* old = std::getenv("XDG_DATA_HOME")) {
-            oldDataHome = old;
-        }
-        ::setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
     }
-    void TearDown() override
-    {
-        if (oldDataHome) {
-            ::setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
 
     fs::path dataFile() const { return folder / "data.cfg"; }
 
@@ -73,9 +60,9 @@ protected:
         s.Data.TicketsNull = false;
     }
 
+    testsupport::ScopedDataHome home;
     fs::path root;
     fs::path folder;
-    std::optional<std::string> oldDataHome;
 };
 
 TEST_F(TicketFileTest, GetDataCreatesMissingFolderAndEmptyFile)
@@ -123,15 +110,14 @@ TEST_F(TicketFileTest, FailedSaveKeepsTheOldFile)
 {
     const struct {
         const char* name;
-        std::function<void(const fs::path& root)> breakIt;
+        std::function<void(const fs::path& dataHome)> breakIt;
         std::function<void()> repair;
         const char* prefix;
     } cases[] = {
         {"encryption",
-         [](const fs::path& r) {
-             fs::remove_all(r / "share");
-             fs::create_directories(r / "share");
-             std::ofstream(r / "share" / "vestrel-2fa-desktop") << "a file where the key folder belongs";
+         [](const fs::path& dataHome) {
+             fs::remove_all(dataHome / "vestrel-2fa-desktop");
+             std::ofstream(dataHome / "vestrel-2fa-desktop") << "a file where the key folder belongs";
          },
          [] {}, "procencryptdata: "},
         // A file size limit makes write() fail even for root, like a full disk.
@@ -153,7 +139,7 @@ TEST_F(TicketFileTest, FailedSaveKeepsTheOldFile)
          "write "},
     };
     for (const auto& c : cases) {
-        fs::remove_all(root / "share");
+        fs::remove_all(home.keyFolder());
         fs::create_directories(folder);
         const std::string old = "OLD-CONTENT-OF-DATA.CFG";
         std::ofstream(dataFile(), std::ios::trunc) << old;
@@ -162,7 +148,7 @@ TEST_F(TicketFileTest, FailedSaveKeepsTheOldFile)
         fill(s);
         // The device key exists before anything breaks.
         ASSERT_TRUE(s.EncryptData(s.pin, app::salt).has_value()) << c.name;
-        c.breakIt(root);
+        c.breakIt(home.root());
         auto saved = s.SaveTickets();
         c.repair();
 
@@ -254,6 +240,18 @@ TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
     ASSERT_FALSE(saved.has_value());
     EXPECT_FALSE(saved.error().Text().empty());
     EXPECT_EQ(readFile(root / "config"), "not a folder");
+}
+
+// A user's profile folder is often named in the user's own script; the error
+// text carries its name unchanged in UTF-8.
+TEST_F(TicketFileTest, ErrorTextNamesAFolderOutsideAscii)
+{
+    std::ofstream(root / "Профиль") << "not a folder";
+    app::Service s(root / "Профиль" / "Данные");
+    auto data = s.getData();
+    ASSERT_FALSE(data.has_value());
+    const std::string folderText = root.native() + "/Профиль/Данные";
+    EXPECT_TRUE(data.error().Text().starts_with("mkdir " + folderText + ": ")) << data.error().Text();
 }
 
 }  // namespace

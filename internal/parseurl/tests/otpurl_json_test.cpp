@@ -8,6 +8,7 @@
 #include "global/jsonout.h"
 #include "parseurl/otpurl_json.h"
 #include "parseurl/rfc3339.h"
+#include "tests/support/sameticket.h"
 
 namespace {
 
@@ -46,26 +47,6 @@ OtpURL fullTicket()
     return t;
 }
 
-void expectSameTicket(const OtpURL& got, const OtpURL& want)
-{
-    EXPECT_EQ(got.Type, want.Type);
-    EXPECT_EQ(got.Issuer, want.Issuer);
-    EXPECT_EQ(got.Account, want.Account);
-    EXPECT_EQ(got.RawSecret, want.RawSecret);
-    EXPECT_EQ(got.Algorithm, want.Algorithm);
-    EXPECT_EQ(got.Digits, want.Digits);
-    EXPECT_EQ(got.Totp.Period, want.Totp.Period);
-    EXPECT_EQ(got.Hotp.Counter, want.Hotp.Counter);
-    EXPECT_EQ(got.AT.Address, want.AT.Address);
-    EXPECT_EQ(got.AT.Authkey, want.AT.Authkey);
-    EXPECT_EQ(got.AT.TypeAccount, want.AT.TypeAccount);
-    EXPECT_EQ(got.AT.TokenUID, want.AT.TokenUID);
-    EXPECT_EQ(got.PAT.GenTime.Seconds, want.PAT.GenTime.Seconds);
-    EXPECT_EQ(got.PAT.GenTime.Nanos, want.PAT.GenTime.Nanos);
-    EXPECT_EQ(got.PAT.GenTime.OffsetSeconds, want.PAT.GenTime.OffsetSeconds);
-    EXPECT_EQ(got.PAT.State, want.PAT.State);
-}
-
 std::string write(const OtpURL& t) { return global::DumpJSON(Json(t)); }
 
 OtpURL read(const std::string& text) { return Json::parse(text).get<OtpURL>(); }
@@ -80,7 +61,7 @@ TEST(TicketJSON, FullTicketExactTextAndRoundTrip)
               R"("Hotp":{"Counter":42},"AT":{"Address":"https://auth.example.com/api","Authkey":"k3y",)"
               R"("TypeAccount":"mobileauth","TokenUID":"uid-1"},)"
               R"("PAT":{"GenTime":"2024-03-05T14:07:09.12+03:00","State":2}})");
-    expectSameTicket(read(text), ticket);
+    EXPECT_TRUE(testsupport::SameTicket(read(text), ticket));
 }
 
 TEST(TicketJSON, ZeroTicketWritesZeroTimeAndReadsItBackAsZero)
@@ -103,7 +84,7 @@ TEST(TicketJSON, FullRangeOfCounterAndSignedFields)
     t.PAT.State = static_cast<parseurl::StateAuthToken>(-3);  // unnamed values survive too
     const std::string text = write(t);
     EXPECT_NE(text.find(R"("Counter":18446744073709551615)"), std::string::npos) << text;
-    expectSameTicket(read(text), t);
+    EXPECT_TRUE(testsupport::SameTicket(read(text), t));
 }
 
 TEST(TicketJSON, ReadingIgnoresUnknownKeysAndLeavesMissingOrNullFieldsAlone)
@@ -124,9 +105,9 @@ TEST(TicketJSON, ReadingIgnoresUnknownKeysAndLeavesMissingOrNullFieldsAlone)
                           R"("Digits":null,"Totp":null,"Hotp":{"Counter":null},"AT":null,)"
                           R"("PAT":{"GenTime":null,"State":null}})"),
               t);
-    expectSameTicket(t, before);
+    EXPECT_TRUE(testsupport::SameTicket(t, before));
     from_json(Json(nullptr), t);
-    expectSameTicket(t, before);
+    EXPECT_TRUE(testsupport::SameTicket(t, before));
 }
 
 struct WrongKindCase {

@@ -7,16 +7,18 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
-#include "datahome.h"
 #include "global/base32.h"
 #include "store/service.h"
 #include "store/ticket.h"
+#include "tests/support/datahome.h"
+#include "tests/support/sameticket.h"
 #include "tickets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using testsupport::ScopedDataHome;
 
 constexpr std::string_view kPin = "1234";
 constexpr std::string_view kSalt{"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10", 16};
@@ -65,24 +67,6 @@ store::TicketRef fullTicket()
     return t;
 }
 
-void expectSameTicket(const parseurl::OtpURL& a, const parseurl::OtpURL& b)
-{
-    EXPECT_EQ(a.Type, b.Type);
-    EXPECT_EQ(a.Issuer, b.Issuer);
-    EXPECT_EQ(a.Account, b.Account);
-    EXPECT_EQ(a.RawSecret, b.RawSecret);
-    EXPECT_EQ(a.Algorithm, b.Algorithm);
-    EXPECT_EQ(a.Digits, b.Digits);
-    EXPECT_EQ(a.Totp.Period, b.Totp.Period);
-    EXPECT_EQ(a.Hotp.Counter, b.Hotp.Counter);
-    EXPECT_EQ(a.AT.Address, b.AT.Address);
-    EXPECT_EQ(a.AT.Authkey, b.AT.Authkey);
-    EXPECT_EQ(a.AT.TypeAccount, b.AT.TypeAccount);
-    EXPECT_EQ(a.AT.TokenUID, b.AT.TokenUID);
-    EXPECT_EQ(a.PAT.State, b.PAT.State);
-    EXPECT_EQ(a.PAT.GenTime, b.PAT.GenTime);
-}
-
 class CryptDataTest : public ::testing::Test {
 protected:
     ScopedDataHome home;
@@ -129,8 +113,8 @@ TEST_F(CryptDataTest, RoundTripKeepsPeriodAndTickets)
     EXPECT_EQ(back.Data.Period, 300);
     EXPECT_FALSE(back.Data.TicketsNull);
     ASSERT_EQ(back.Data.Tickets.size(), 2u);
-    expectSameTicket(*back.Data.Tickets[0], *s.Data.Tickets[0]);
-    expectSameTicket(*back.Data.Tickets[1], *s.Data.Tickets[1]);
+    EXPECT_TRUE(testsupport::SameTicket(*back.Data.Tickets[0], *s.Data.Tickets[0]));
+    EXPECT_TRUE(testsupport::SameTicket(*back.Data.Tickets[1], *s.Data.Tickets[1]));
 }
 
 TEST_F(CryptDataTest, NeverFilledIsNullAndEmptiedIsAnEmptyArray)

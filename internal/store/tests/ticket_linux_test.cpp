@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datahome.h"
 #include "store/ticket.h"
+#include "tests/support/datahome.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ unsigned modeOf(const fs::path& path)
 
 class ProtectTest : public ::testing::Test {
 protected:
-    ScopedDataHome home;
+    testsupport::ScopedDataHome home;
 
     Bytes protect(const Bytes& plain = kPlain)
     {

@@ -3,9 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "app/pin/pinEntry.h"
@@ -14,28 +12,15 @@
 #include "guitest.h"
 #include "parseurl/otpurl.h"
 #include "store/service.h"
+#include "tests/support/datahome.h"
 
 namespace app::testing {
 
 // The PIN pages on a temporary data folder. The device key that protects
-// data.cfg lives under $XDG_DATA_HOME, which points into the test's folder.
+// data.cfg lives in a temporary data home.
 class PinTest : public GuiTest {
 protected:
-    PinTest()
-    {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) {
-            oldDataHome_ = old;
-        }
-        ::setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
-    }
-    ~PinTest() override
-    {
-        if (oldDataHome_) {
-            ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-    }
+    testsupport::ScopedDataHome dataHome;
 
     std::filesystem::path dataFile() const { return dir / "data.cfg"; }
 
@@ -130,9 +115,6 @@ protected:
         service->RUnlock();
         return n;
     }
-
-private:
-    std::optional<std::string> oldDataHome_;
 };
 
 }  // namespace app::testing

@@ -10,8 +10,6 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <stdlib.h>
 
 #include "app/core/clock.h"
 #include "app/core/service.h"
@@ -20,10 +18,10 @@
 #include "app/shell/window.h"
 #include "global/setImage.h"
 #include "i18n/i18n.h"
+#include "tests/support/datahome.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 void settle()
@@ -136,19 +134,15 @@ int main(int argc, char** argv)
     i18n::SetLanguage("en");
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
-    // The data folder and the device key live in a scratch folder.
-    std::string tmpl = (fs::temp_directory_path() / "gui-screenshots-XXXXXX").string();
-    const fs::path scratch = ::mkdtemp(tmpl.data());
-    ::setenv("XDG_DATA_HOME", (scratch / "xdg-data").c_str(), 1);
+    // The data folder and the device key live in a temporary data home.
+    const testsupport::ScopedDataHome dataHome;
     auto clock = std::make_shared<app::ManualClock>();
     bool ok = true;
     {
-        app::Service service(scratch / "data");
+        app::Service service(dataHome.root() / "data");
         service.SetClock(clock);
         ok &= shellShots(service, folder);
         ok &= pinShots(service, *clock, folder);
     }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
     return ok ? 0 : 1;
 }

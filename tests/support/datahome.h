@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+// Points $XDG_DATA_HOME at a fresh temporary folder while it lives, so the
+// device key that protecting data.cfg creates never lands in the user's own
+// data folder. The destructor restores the old value and removes the folder.
+class ScopedDataHome {
+public:
+    ScopedDataHome();
+    ~ScopedDataHome();
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path keyFolder() const { return root_ / "vestrel-2fa-desktop"; }
+    std::filesystem::path keyFile() const { return keyFolder() / "device.key"; }
+
+private:
+    std::filesystem::path root_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace testsupport
