@@ -13,11 +13,17 @@
 #include <string_view>
 
 #include "app/core/clock.h"
+#include "app/core/statusmap.h"
 #include "app/core/workers.h"
+#include "client/pushauth/pushauth.h"
+#include "client/removedtokens/removedtokens.h"
+#include "client/updatetokens/updatetokens.h"
+#include "client/zorticket/zorclient.h"
 #include "global/error.h"
 #include "store/service.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QString;
 class QToolBar;
@@ -92,6 +98,14 @@ public:
     std::string pin;
     // True while a modal window that must not be interrupted is shown.
     std::atomic<bool> popupIsActive{false};
+    // The last exchange with each push server, for the cards' status dots.
+    StatusMap SM;
+
+    // The server clients; each request builds its own HTTP client.
+    zorticket::ZorClient JS;
+    removedtokens::RemovedTokens RT;
+    pushauth::PushAuthClient PAC;
+    updatetokens::UpdateTokenClient UTC;
 
     // --- one-time codes (otpcode.cpp) ---------------------------------------
 
@@ -177,12 +191,48 @@ public:
     // Deletes every account and returns the page that says so.
     QWidget* tenFalsePinPadding(Window* window);
 
-    // --- main page (mainPage.cpp) -------------------------------------------
+    // --- main page (shell/mainPage.cpp) -------------------------------------
 
     QWidget* StartPage(Window* window);
-    void showSettingMenu(Window* window);
+    // The main toolbar: the settings gear, the title and the add action.
+    QToolBar* toolBar(QMenu* menu, Window* window);
+    // The settings menu with its three entries, owned by `window` until the
+    // page that shows it goes; it shows itself at (6, 40) of the window.
+    QMenu* settingMenu(Window* window);
     // The removed-tokens sync after the start-up unlock; not built yet.
     void removeTokenSurvey(Window* window);
+
+    // --- account list (accounts/listOTp.cpp) --------------------------------
+
+    // The scrolling list of account cards; sets stopUpdateList and
+    // updatePageWithList. `label` is the count label under it.
+    QWidget* otpList(QLabel* label, Window* window);
+    // "Count: N" into the count label.
+    void updateLabel(QLabel* label);
+
+    // --- add-account flow (accounts/getOTP.cpp) -----------------------------
+
+    // Opens the manual-input pop-up for an activation link.
+    void openUrlPopUp(Window* window);
+
+    // --- lock period and auto-lock (settings/selectionPinCodePeriod.cpp) ----
+
+    QWidget* selectionPINcodePeriodPage();
+    // Starts the auto-lock countdown (one at a time) and makes
+    // stopVerifyPassword its stop; the lock hides `menu`.
+    void verifyPassword(QMenu* menu, Window* window);
+
+    // --- language page (settings/selectLanguagePage.cpp) --------------------
+
+    QWidget* selectionLanguagePage(Window* window);
+
+    // --- push survey (push/authServey.cpp) ----------------------------------
+
+    // Starts one survey worker per push server of the store.
+    void authSurvey(Window* window);
+    // Hands a newly added ticket's server to the survey.
+    void newAuthSurverRequest(const std::string& address, const std::string& typeAccount,
+                              const std::string& tokenUID);
 
     // A toolbar whose back arrow shows the main page and then runs `action`.
     QToolBar* goBackToolBar(const std::string& title, std::function<void()> action, Window* window);

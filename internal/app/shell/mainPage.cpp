@@ -1,14 +1,13 @@
-// The main page as far as it is built today: the start page without
-// accounts, and a plain list of the accounts' names with them. The account
-// cards, the settings pages other than the PIN change, the add-account flow
-// and the background activities come with their own pages.
+// The main page: the account list under the main toolbar with the count
+// label below it, or the start page when there are no accounts; the
+// settings menu and its three pages.
 
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/shell/customToolbar.h"
 #include "app/core/service.h"
@@ -19,34 +18,70 @@
 
 namespace app {
 
+namespace {
+
+void popupAtGear(QMenu* menu, Window* window) { menu->popup(window->mapToGlobal(QPoint(6, 40))); }
+
+// A settings page under its back toolbar; the back arrow rebuilds the main
+// page.
+QWidget* underBackToolbar(QToolBar* bar, QWidget* page)
+{
+    QWidget* stack = vbox({bar, page});
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return stack;
+}
+
+}  // namespace
+
 void Service::MainPage(Window* window)
 {
-    const auto tickets = Iter();
-    if (tickets.empty()) {
+    if (Iter().empty()) {
         window->SetContent(StartPage(window));
         return;
     }
 
+    auto* label = new QLabel;
+    label->setObjectName("countLabel");
+    updateLabel(label);
+    authSurvey(window);
+    QMenu* menu = settingMenu(window);
+    QWidget* list = otpList(label, window);
+    QToolBar* bar = toolBar(menu, window);
+
+    auto* page = new QWidget;
+    page->setObjectName("mainPage");
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(bar);
+    box->addWidget(list, 1);
+    box->addWidget(label);
+    // The menu goes with the page that shows it.
+    QObject::connect(page, &QObject::destroyed, menu, &QObject::deleteLater);
+    window->SetContent(page);
+
+    verifyPassword(menu, window);
+}
+
+QToolBar* Service::toolBar(QMenu* menu, Window* window)
+{
     QToolBar* bar = newToolbar("mainToolbar");
-    addToolbarAction(bar, "settings", "settingsButton", "Settings", [this, window] { showSettingMenu(window); });
+    addToolbarAction(bar, "settings", "settingsButton", "Settings", [menu, window] { popupAtGear(menu, window); });
     bar->addWidget(spacer());
     bar->addWidget(newToolbarLabel(i18n::T("main.app_title")));
     bar->addWidget(spacer());
-
-    auto* list = new QListWidget;
-    list->setObjectName("accountList");
-    for (const auto& item : tickets) {
-        list->addItem(QString::fromStdString(item.Value->Issuer + " (" + item.Value->Account + ")"));
-    }
-    QWidget* page = vbox({bar, list});
-    page->setObjectName("mainPage");
-    window->SetContent(page);
+    addToolbarAction(bar, "add", "addButton", "Add", [this, window] { openUrlPopUp(window); });
+    return bar;
 }
 
 QWidget* Service::StartPage(Window* window)
 {
     QToolBar* bar = newToolbar("startToolbar");
-    addToolbarAction(bar, "settings", "settingsButton", "Settings", [this, window] { showSettingMenu(window); });
+    addToolbarAction(bar, "settings", "settingsButton", "Settings", [this, window] {
+        QMenu* menu = settingMenu(window);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        popupAtGear(menu, window);
+    });
 
     auto* area = new QWidget;
     area->setObjectName("startArea");
@@ -68,8 +103,7 @@ QWidget* Service::StartPage(Window* window)
     auto* add = new QPushButton(translated("main.add_btn"));
     add->setObjectName("startAdd");
     SetImportance(add, Importance::High);
-    // The add-account flow is not built yet; the button waits for it.
-    add->setEnabled(false);
+    QObject::connect(add, &QPushButton::clicked, add, [this, window] { openUrlPopUp(window); });
     place(add, area, 100, 310, 120, 50);
 
     QWidget* page = vbox({bar, area});
@@ -77,11 +111,10 @@ QWidget* Service::StartPage(Window* window)
     return page;
 }
 
-void Service::showSettingMenu(Window* window)
+QMenu* Service::settingMenu(Window* window)
 {
     auto* menu = new QMenu(window);
     menu->setObjectName("settingMenu");
-    menu->setAttribute(Qt::WA_DeleteOnClose);
 
     QAction* changePin = menu->addAction(translated("menu.change_pin"));
     changePin->setObjectName("menuChangePin");
@@ -94,11 +127,23 @@ void Service::showSettingMenu(Window* window)
         leaveMainPage();
         window->SetContent(pinPageContent(window, PinPageChange, std::move(*data)));
     });
-    // These pages are not built yet.
-    menu->addAction(translated("menu.change_period"))->setEnabled(false);
-    menu->addAction(translated("menu.change_language"))->setEnabled(false);
 
-    menu->popup(window->mapToGlobal(QPoint(6, 40)));
+    QAction* period = menu->addAction(translated("menu.change_period"));
+    period->setObjectName("menuChangePeriod");
+    QObject::connect(period, &QAction::triggered, window, [this, window] {
+        leaveMainPage();
+        window->SetContent(underBackToolbar(goBackToolBar(i18n::T("period.toolbar_title"), [] {}, window),
+                                            selectionPINcodePeriodPage()));
+    });
+
+    QAction* language = menu->addAction(translated("menu.change_language"));
+    language->setObjectName("menuChangeLanguage");
+    QObject::connect(language, &QAction::triggered, window, [this, window] {
+        leaveMainPage();
+        window->SetContent(underBackToolbar(goBackToolBar(i18n::T("language.toolbar_title"), [] {}, window),
+                                            selectionLanguagePage(window)));
+    });
+    return menu;
 }
 
 void Service::removeTokenSurvey(Window*)
