@@ -27,6 +27,14 @@ public:
         entries_[position] = resting;
     }
 
+    // Forgets every entry, as a new run of the program starts with none;
+    // tests call it between cases, the program never does.
+    void Clear()
+    {
+        std::lock_guard lock(mu_);
+        entries_.clear();
+    }
+
 private:
     mutable std::mutex mu_;
     std::map<std::int64_t, bool> entries_;

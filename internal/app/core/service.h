@@ -31,6 +31,8 @@ class QWidget;
 
 namespace app {
 
+class AccountCard;
+class AccountList;
 class ValidPasswordEntry;
 class Window;
 
@@ -202,13 +204,58 @@ public:
     // The removed-tokens sync after the start-up unlock; not built yet.
     void removeTokenSurvey(Window* window);
 
-    // --- account list (accounts/listOTp.cpp) --------------------------------
+    // --- account list (accounts/listOTp.cpp, accounts/cardOtp.cpp) ---------
 
     // The scrolling list of account cards; sets stopUpdateList and
     // updatePageWithList. `label` is the count label under it.
     QWidget* otpList(QLabel* label, Window* window);
+    // Starts the list's once-a-second redraw on the service clock; returns
+    // its stop, which is safe to call more than once and from any thread.
+    std::function<void()> updateList(AccountList* list);
     // "Count: N" into the count label.
     void updateLabel(QLabel* label);
+    // Fills `card` for the ticket at `position`: which buttons it shows, their
+    // states, the status dot and the account label.
+    void cardOtp(std::int64_t position, const std::string& code, const std::string& account, const std::string& kind,
+                 AccountCard* card);
+
+    // --- card data (core/cardData.cpp) ---------------------------------------
+
+    struct CardData {
+        std::string Issuer;
+        std::string Account;
+        std::string Type;
+    };
+    // The texts of the ticket at `position`; all empty when there is none.
+    CardData returnCardData(std::int64_t position);
+    // True when the ticket at `position` is a push account ("mobileauth").
+    bool checkTypeAccount(std::int64_t position);
+    // The status dot of the ticket at `position`: its server's last state
+    // for a push account that has one, else gray without an error.
+    StateColor checkColorState(std::int64_t position);
+    // The ticket object at `position`, or null; it stays the same object
+    // while other tickets are removed in front of it.
+    store::TicketRef ticketRefAt(std::int64_t position);
+    // The number of tickets, without copying the list.
+    std::size_t ticketCount();
+
+    // --- HOTP next-code button (core/hotpButton.cpp) ------------------------
+
+    // The press of a HOTP card's next-code button: advances and saves the
+    // counter, reveals the code and rests the button (disableBtn).
+    void nextHotpCode(std::int64_t position);
+    // Rests the next-code button of `position` for about six seconds.
+    void disableBtn(std::int64_t position);
+
+    // --- account removal (accounts/removedToken.cpp) ------------------------
+
+    // Deletes the ticket at `position` and saves. `removeUser`: the user
+    // asked for it from the card, so a failed save is shown on the error
+    // page (else it is logged).
+    void removeToken(std::int64_t position, bool removeUser, Window* window);
+    // The same for a ticket object, wherever it stands by now; nothing
+    // happens to the store when it is already gone.
+    void removeTicket(const store::TicketRef& ticket, bool removeUser, Window* window);
 
     // --- add-account flow (accounts/getOTP.cpp) -----------------------------
 

@@ -1,0 +1,135 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "app/core/hotpmap.h"
+#include "app/core/service.h"
+#include "app/core/shared.h"
+#include "tests/support/datahome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using parseurl::OtpURL;
+
+OtpURL ticket(std::string type, std::string typeAccount, std::string address)
+{
+    OtpURL t;
+    t.Type = std::move(type);
+    t.Issuer = "Issuer";
+    t.Account = "account";
+    t.RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+    t.Digits = 6;
+    t.AT.TypeAccount = std::move(typeAccount);
+    t.AT.Address = std::move(address);
+    return t;
+}
+
+class CardDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "carddata-test-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        service = std::make_unique<app::Service>(root / "data");
+        service->SetClock(clock);
+        service->pin = "2468";
+        app::activeHotpMap.Clear();
+    }
+    void TearDown() override
+    {
+        service.reset();
+        app::activeHotpMap.Clear();
+        fs::remove_all(root);
+    }
+
+    void add(OtpURL t)
+    {
+        service->Lock();
+        service->Data.Tickets.push_back(std::make_shared<OtpURL>(std::move(t)));
+        service->Unlock();
+    }
+
+    testsupport::ScopedDataHome home;
+    fs::path root;
+    std::shared_ptr<app::ManualClock> clock = std::make_shared<app::ManualClock>();
+    std::unique_ptr<app::Service> service;
+};
+
+// Only a push account with a known server state takes that state; every
+// other case is gray without an error.
+TEST_F(CardDataTest, StatusDotColour)
+{
+    const auto failure = global::Error::New("timeout");
+    service->SM.Store("https://up", {app::blue, std::nullopt});
+    service->SM.Store("https://down", {app::red, failure});
+    add(ticket("totp", "mobileauth", "https://up"));
+    add(ticket("totp", "mobileauth", "https://down"));
+    add(ticket("totp", "mobileauth", "https://unknown"));
+    add(ticket("totp", "mobileotp", "https://down"));  // not a push account
+    add(ticket("hotp", "", "https://down"));
+
+    struct Case {
+        std::int64_t position;
+        app::Color colour;
+        bool push;
+        bool hasError;
+    };
+    const Case cases[] = {
+        {0, app::blue, true, false}, {1, app::red, true, true},    {2, app::gray, true, false},
+        {3, app::gray, false, false}, {4, app::gray, false, false}, {5, app::gray, false, false},
+        {-1, app::gray, false, false},
+    };
+    for (const auto& c : cases) {
+        const app::StateColor state = service->checkColorState(c.position);
+        EXPECT_EQ(state.color, c.colour) << c.position;
+        EXPECT_EQ(state.err.has_value(), c.hasError) << c.position;
+        EXPECT_EQ(service->checkTypeAccount(c.position), c.push) << c.position;
+    }
+    EXPECT_TRUE(service->checkColorState(1).err->Is(failure));
+}
+
+TEST_F(CardDataTest, CardDataOfAPositionWithoutTicketIsEmpty)
+{
+    add(ticket("hotp", "", ""));
+    const auto data = service->returnCardData(0);
+    EXPECT_EQ(data.Issuer, "Issuer");
+    EXPECT_EQ(data.Account, "account");
+    EXPECT_EQ(data.Type, "hotp");
+    for (std::int64_t position : {-1, 1}) {
+        const auto none = service->returnCardData(position);
+        EXPECT_TRUE(none.Issuer.empty() && none.Account.empty() && none.Type.empty()) << position;
+        EXPECT_EQ(service->ticketRefAt(position), nullptr);
+    }
+    EXPECT_EQ(service->ticketCount(), 1u);
+}
+
+// The press reveals the code and rests the button for six seconds on the
+// service clock; the counter is advanced even when the save fails.
+TEST_F(CardDataTest, NextCodeRestsTheButtonSixSeconds)
+{
+    service = std::make_unique<app::Service>(root / "blocker" / "data");
+    service->SetClock(clock);
+    service->pin = "2468";
+    std::ofstream(root / "blocker") << "x";  // the data folder cannot be made
+    add(ticket("hotp", "", ""));
+
+    service->nextHotpCode(0);
+    EXPECT_EQ(app::activeHotpMap.Load(0), true);
+    service->RLock();
+    EXPECT_EQ(service->Data.Tickets[0]->Hotp.Counter, 1u);
+    service->RUnlock();
+    clock->Advance(5999ms);
+    EXPECT_EQ(app::activeHotpMap.Load(0), true);
+    clock->Advance(1ms);
+    EXPECT_EQ(app::activeHotpMap.Load(0), false);
+    EXPECT_EQ(clock->Pending(), 0u);
+}
+
+}  // namespace
