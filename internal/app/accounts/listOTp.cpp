@@ -1,30 +1,84 @@
-// Placeholder until the account cards land: a plain list of the accounts'
-// names, not refreshed.
+// The account list of the main page: its cards, the once-a-second refresh
+// and the count label under it.
 
 #include <QLabel>
-#include <QListWidget>
+#include <QPointer>
+#include <chrono>
 
+#include "app/accounts/accountCard.h"
+#include "app/accounts/accountList.h"
+#include "app/accounts/cardActions.h"
 #include "app/core/service.h"
+#include "app/shell/guithread.h"
 #include "app/shell/widgets.h"
-#include "i18n/i18n.h"
 
 namespace app {
+namespace {
 
-QWidget* Service::otpList(QLabel* label, Window*)
+constexpr std::chrono::seconds kRefresh{1};
+
+// The update step of one row: the code, the card's content, then the title
+// ("PushAuth" for a push account) and the issuer.
+void fillCard(Service& service, std::int64_t position, AccountCard* card)
 {
-    auto* list = new QListWidget;
-    list->setObjectName("accountList");
-    for (const auto& item : Iter()) {
-        list->addItem(QString::fromStdString(item.Value->Issuer + " (" + item.Value->Account + ")"));
+    const std::string code = service.updateOtpCode(position);
+    const Service::CardData data = service.returnCardData(position);
+    service.cardOtp(position, code, data.Account, data.Type, card);
+    const QString title = service.checkTypeAccount(position) ? QStringLiteral("PushAuth") : QString::fromStdString(code);
+    card->SetTitles(title, QString::fromStdString(data.Issuer));
+    // Screen readers name the card by its account.
+    const QString name = QString::fromStdString(data.Issuer + " " + data.Account);
+    if (card->accessibleName() != name) {
+        card->setAccessibleName(name);
     }
-    stopUpdateList = [] {};
-    updatePageWithList = [this, label] { updateLabel(label); };
+}
+
+}  // namespace
+
+QWidget* Service::otpList(QLabel* label, Window* window)
+{
+    auto* list = new AccountList([this] { return static_cast<std::int64_t>(ticketCount()); },
+                                 [this, window](AccountList* owner) {
+                                     auto* card = new AccountCard;
+                                     connectCardActions(*this, card, owner, window);
+                                     return card;
+                                 },
+                                 [this](std::int64_t position, AccountCard* card) { fillCard(*this, position, card); });
+    list->setObjectName("accountList");
+    list->setAccessibleName(translated("listotp.accounts"));
+
+    stopUpdateList = updateList(list);
+    updatePageWithList = [this, list = QPointer<AccountList>(list), label = QPointer<QLabel>(label)] {
+        if (list) {
+            list->Refresh();
+        }
+        if (label) {
+            updateLabel(label);
+        }
+    };
     return list;
+}
+
+std::function<void()> Service::updateList(AccountList* list)
+{
+    // The timer only asks the GUI thread for a redraw; the list may be gone
+    // by the time the request arrives.
+    auto timer = clock().Every(kRefresh, [list = QPointer<AccountList>(list)] {
+        RunOnGui([list] {
+            if (list) {
+                list->Refresh();
+            }
+        });
+    });
+    // A list replaced without leaving the main page properly still ends its
+    // timer.
+    QObject::connect(list, &QObject::destroyed, [timer] { timer->Stop(); });
+    return [timer] { timer->Stop(); };
 }
 
 void Service::updateLabel(QLabel* label)
 {
-    label->setText(translated("listotp.count") + " " + QString::number(Iter().size()));
+    label->setText(translated("listotp.count") + " " + QString::number(ticketCount()));
 }
 
 }  // namespace app

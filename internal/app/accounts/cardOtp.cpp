@@ -1,0 +1,48 @@
+// What an account card holds for its ticket's kind, refilled at every
+// refresh of the list.
+
+#include <QLabel>
+#include <QToolButton>
+
+#include "app/accounts/accountCard.h"
+#include "app/core/hotpmap.h"
+#include "app/core/service.h"
+
+namespace app {
+namespace {
+
+QColor toQColor(const Color& c) { return QColor(c.R, c.G, c.B, c.A); }
+
+}  // namespace
+
+void Service::cardOtp(std::int64_t position, const std::string& code, const std::string& account,
+                      const std::string& kind, AccountCard* card)
+{
+    card->code = code;
+    card->kind = kind;
+    card->error.reset();
+    card->SetAccount(QString::fromStdString(account));
+
+    if (checkTypeAccount(position)) {
+        const StateColor state = checkColorState(position);
+        card->dot->SetColour(toQColor(state.color));
+        card->error = state.err;
+        QList<QWidget*> shown{card->dot, card->deleteButton, card->accountLabel};
+        if (state.err) {
+            shown.append(card->errorButton);
+        }
+        card->ShowOnly(shown);
+    } else if (kind == "totp") {
+        card->ShowOnly({card->copyButton, card->deleteButton, card->accountLabel});
+    } else if (kind == "hotp") {
+        // The button rests while the entry is true (see disableBtn).
+        card->nextButton->setEnabled(activeHotpMap.Load(position) != std::optional<bool>(true));
+        card->ShowOnly({card->nextButton, card->copyButton, card->deleteButton, card->accountLabel});
+    } else {
+        // A kind without a code gets no buttons: a reused card must not keep
+        // the buttons of the row it showed before.
+        card->ShowOnly({});
+    }
+}
+
+}  // namespace app

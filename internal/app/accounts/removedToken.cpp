@@ -1,0 +1,117 @@
+// Deleting an account: from its card by the user, or (later) because its
+// server withdrew the token. The store changes and is saved on the calling
+// thread; what the page does about it runs on the GUI thread.
+
+#include <QPointer>
+#include <algorithm>
+
+#include "app/core/service.h"
+#include "app/shell/globals.h"
+#include "app/shell/guithread.h"
+#include "app/shell/window.h"
+#include "global/log.h"
+#include "i18n/i18n.h"
+
+namespace app {
+namespace {
+
+struct Removal {
+    bool removed = false;
+    bool nowEmpty = false;
+};
+
+// One locked step; the positions behind the removed ticket move up by one.
+template <class FindPosition>
+Removal eraseTicket(Service& service, FindPosition findPosition)
+{
+    service.Lock();
+    auto& tickets = service.Data.Tickets;
+    const std::int64_t position = findPosition(tickets);
+    Removal result;
+    if (position >= 0 && static_cast<std::size_t>(position) < tickets.size()) {
+        tickets.erase(tickets.begin() + position);
+        service.Data.TicketsNull = false;
+        result.removed = true;
+    }
+    result.nowEmpty = tickets.empty();
+    service.Unlock();
+    return result;
+}
+
+// The main page goes with its last account: its countdown, list refresh and
+// survey workers end, whatever page comes next. (leaveMainPage does this
+// only while tickets are left, which is no longer the case here.)
+void leaveEmptiedMainPage(Service& service)
+{
+    if (service.stopVerifyPassword) {
+        service.stopVerifyPassword();
+    }
+    if (service.stopUpdateList) {
+        service.stopUpdateList();
+    }
+    workClientMap.StopAll();
+}
+
+void showOutcome(Service& service, const Removal& removal, const Status& saved, bool removeUser, Window* window)
+{
+    if (removal.nowEmpty) {
+        leaveEmptiedMainPage(service);
+    }
+    if (!saved) {
+        if (!removeUser) {
+            global::Log(saved.error().Text());
+            return;
+        }
+        // The ticket stays out of the list in memory; data.cfg keeps it until
+        // the next save that succeeds.
+        service.errorPage(true, i18n::T("setpin.main_label"), saved.error(),
+                          [&service] { service.popupIsActive = false; }, window);
+        return;
+    }
+    // The confirmation is closed in either case, also when the start page
+    // comes next.
+    if (removeUser) {
+        service.popupIsActive = false;
+    }
+    if (removal.nowEmpty) {
+        service.MainPage(window);
+    } else if (service.updatePageWithList) {
+        service.updatePageWithList();
+    }
+}
+
+void finish(Service& service, const Removal& removal, bool removeUser, Window* window)
+{
+    if (!removal.removed) {
+        // Already gone: nothing to save, only the question to close.
+        if (removeUser) {
+            service.popupIsActive = false;
+        }
+        return;
+    }
+    Status saved = service.SaveTickets();
+    RunOnGui([&service, removal, saved = std::move(saved), removeUser, window = QPointer<Window>(window)] {
+        if (window) {
+            showOutcome(service, removal, saved, removeUser, window);
+        }
+    });
+}
+
+}  // namespace
+
+void Service::removeToken(std::int64_t position, bool removeUser, Window* window)
+{
+    const Removal removal = eraseTicket(*this, [position](const auto&) { return position; });
+    finish(*this, removal, removeUser, window);
+}
+
+void Service::removeTicket(const store::TicketRef& ticket, bool removeUser, Window* window)
+{
+    const Removal removal = eraseTicket(*this, [&ticket](const auto& tickets) -> std::int64_t {
+        const auto it = std::find(tickets.begin(), tickets.end(), ticket);
+        return it == tickets.end() ? -1 : it - tickets.begin();
+    });
+    finish(*this, removal, removeUser, window);
+}
+
+}  // namespace app

@@ -1,0 +1,247 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <set>
+
+#include "app/core/statusmap.h"
+#include "listfixture.h"
+
+namespace app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// RFC 6238: 1111111109 is the last second of step 0x23523EC, 1111111110 the
+// first of the next one (SHA-1, last six of the eight digits).
+class TotpBoundaryTest : public ListTest {
+protected:
+    TotpBoundaryTest() : ListTest(1'111'111'108) {}
+};
+
+TEST_F(TotpBoundaryTest, TitleChangesExactlyAtTheStepBoundary)
+{
+    add(totp("Bank", "alice"));
+    showMain();
+    EXPECT_EQ(title(0), "081804");
+    EXPECT_EQ(card(0)->subtitle->text(), "Bank");
+    EXPECT_EQ(card(0)->accountLabel->text(), "alice");
+    advance(1s);  // 1111111109
+    EXPECT_EQ(title(0), "081804");
+    advance(1s);  // 1111111110
+    EXPECT_EQ(title(0), "050471");
+}
+
+// Which objects a card holds, by kind, and where they sit (content origin
+// (8, 70) inside the card).
+TEST_F(ListTest, CardHoldsTheObjectsOfItsKind)
+{
+    add(totp("Bank", "alice"));
+    add(hotp(0));
+    add(push("https://push.example"));
+    parseurl::OtpURL other = totp("Other", "dave");
+    other.Type = "steam";
+    add(other);
+    service->SM.Store("https://push.example", {red, global::Error::New("refused")});
+    showMain();
+
+    struct Case {
+        std::int64_t position;
+        std::set<QString> shown;
+    };
+    const Case cases[] = {
+        {0, {"copyButton", "deleteButton", "accountLabel"}},
+        {1, {"nextButton", "copyButton", "deleteButton", "accountLabel"}},
+        {2, {"statusDot", "errorButton", "deleteButton", "accountLabel"}},
+        {3, {}},
+    };
+    for (const auto& c : cases) {
+        std::set<QString> shown;
+        for (QWidget* w : card(c.position)->findChildren<QWidget*>()) {
+            if (w->isVisibleTo(card(c.position)) && w != card(c.position)->title && w != card(c.position)->subtitle) {
+                shown.insert(w->objectName());
+            }
+        }
+        EXPECT_EQ(shown, c.shown) << "row " << c.position;
+    }
+    AccountCard* p = card(2);
+    EXPECT_EQ(p->dot->geometry(), QRect(276, 15, 16, 16));
+    EXPECT_EQ(p->errorButton->geometry(), QRect(268, 8, 32, 32));
+    EXPECT_EQ(p->deleteButton->geometry(), QRect(268, 70, 32, 32));
+    EXPECT_EQ(card(1)->nextButton->geometry(), QRect(268, 38, 32, 32));
+    EXPECT_EQ(card(1)->copyButton->geometry(), QRect(268, 8, 32, 32));
+    EXPECT_EQ(card(0)->accountLabel->geometry().topLeft(), QPoint(4, 58));
+    EXPECT_EQ(card(0)->accountLabel->height(), 20);
+    // The error button lies over the dot, so the dot's area opens the error.
+    EXPECT_EQ(p->childAt(284, 23), p->errorButton);
+    EXPECT_EQ(card(3)->title->text(), "");
+    EXPECT_EQ(card(3)->subtitle->text(), "Other");
+    for (QToolButton* b : card(1)->findChildren<QToolButton*>()) {
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+    }
+}
+
+// RFC 4226 codes for counters 1 and 2: 287082, 359152.
+TEST_F(ListTest, HotpShowsTheMaskUntilPressedThenTheNextCodeAndRests)
+{
+    add(hotp(0));
+    showMain();
+    QGuiApplication::clipboard()->setText("untouched");
+    EXPECT_EQ(title(0), "_ _ _ _ _ _ ");
+    click("copyButton");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
+
+    click("nextButton");
+    EXPECT_EQ(title(0), "287082");
+    EXPECT_FALSE(card(0)->nextButton->isEnabled());
+    EXPECT_EQ(savedTickets().at(0)->Hotp.Counter, 1u);
+    click("copyButton");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "287082");
+
+    advance(5s);
+    EXPECT_FALSE(card(0)->nextButton->isEnabled());
+    advance(2s);
+    EXPECT_TRUE(card(0)->nextButton->isEnabled());
+    EXPECT_EQ(title(0), "287082");
+
+    click("nextButton");
+    EXPECT_EQ(title(0), "359152");
+    EXPECT_EQ(savedTickets().at(0)->Hotp.Counter, 2u);
+}
+
+TEST_F(ListTest, HotpButtonIsBackNotBeforeSixSeconds)
+{
+    add(hotp(0));
+    showMain();
+    advance(500ms);  // presses fall between the list's ticks
+    click("nextButton");
+    advance(5500ms);  // 6.0 s after the page, 5.5 s after the press
+    EXPECT_FALSE(card(0)->nextButton->isEnabled());
+    advance(1s);  // 6.5 s after the press, the refresh after the rest
+    EXPECT_TRUE(card(0)->nextButton->isEnabled());
+}
+
+TEST_F(ListTest, CopyPutsTheShownTotpCodeOnTheClipboard)
+{
+    add(totp("Bank", "alice"));
+    showMain();
+    QGuiApplication::clipboard()->setText("untouched");
+    click("copyButton");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), title(0));
+    EXPECT_EQ(title(0).size(), 6);
+}
+
+TEST_F(ListTest, PushCardShowsItsServerState)
+{
+    const std::string address = "https://push.example";
+    add(push(address));
+    showMain();
+    EXPECT_EQ(title(0), "PushAuth");
+    EXPECT_EQ(card(0)->subtitle->text(), "Push Org");
+    EXPECT_EQ(card(0)->dot->Colour(), QColor(165, 165, 165, 165));
+    EXPECT_FALSE(card(0)->errorButton->isVisible());
+
+    service->SM.Store(address, {blue, std::nullopt});
+    advance(1s);
+    EXPECT_EQ(card(0)->dot->Colour(), QColor(0, 110, 176, 255));
+    EXPECT_FALSE(card(0)->errorButton->isVisible());
+
+    service->SM.Store(address, {red, global::Error::New("connection refused")});
+    advance(1s);
+    EXPECT_EQ(card(0)->dot->Colour(), QColor(204, 0, 0, 255));
+    click("errorButton");
+    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Failed to get data from the server!");
+    EXPECT_EQ(find<QLabel>("errorText")->text(), "connection refused");
+    EXPECT_EQ(clock->Pending(), 0u) << "the list refresh must stop with the main page";
+
+    click("backButton");
+    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+}
+
+TEST_F(ListTest, CountLabelCountsTheTickets)
+{
+    addTotps(3);
+    showMain();
+    EXPECT_EQ(find<QLabel>("countLabel")->text(), "Count: 3");
+}
+
+TEST_F(ListTest, StopUpdateListTwiceIsHarmless)
+{
+    add(totp("Bank", "alice"));
+    showMain();
+    const QString before = title(0);
+    ASSERT_EQ(clock->Pending(), 1u);
+    service->stopUpdateList();
+    service->stopUpdateList();
+    EXPECT_EQ(clock->Pending(), 0u);
+    advance(30s);  // a new time step: a running refresh would show a new code
+    EXPECT_EQ(title(0), before);
+}
+
+// The refresh refills cards in place: the scroll position, the focused
+// button and the card of each row stay; only rows in sight have cards.
+TEST_F(ListTest, RefreshKeepsScrollPositionAndFocus)
+{
+    addTotps(30);
+    showMain();
+    AccountList* l = list();
+    l->verticalScrollBar()->setValue(1000);
+    drain();
+    const std::int64_t row = 1000 / AccountList::kRowHeight + 1;
+    AccountCard* c = card(row);
+    ASSERT_NE(c, nullptr);
+    c->deleteButton->setFocus(Qt::TabFocusReason);
+    const QString before = title(row);
+
+    advance(3s);
+    EXPECT_EQ(l->verticalScrollBar()->value(), 1000);
+    EXPECT_EQ(QApplication::focusWidget(), c->deleteButton);
+    EXPECT_EQ(l->CardAt(row), c);
+    EXPECT_EQ(c->Position(), row);
+    EXPECT_EQ(c->accountLabel->text(), QString("user%1").arg(row));
+    EXPECT_EQ(title(row), before);  // same 30-second step
+    const auto inSight = l->viewport()->height() / AccountList::kRowHeight + 2;
+    EXPECT_LE(l->CardsBuilt(), static_cast<std::size_t>(inSight));
+}
+
+TEST_F(ListTest, ScrollingReusesCardsForTheRowsInSight)
+{
+    addTotps(30);
+    showMain();
+    AccountList* l = list();
+    const std::size_t built = l->CardsBuilt();
+    l->verticalScrollBar()->setValue(l->verticalScrollBar()->maximum());
+    drain();
+    EXPECT_LE(l->CardsBuilt(), built + 1) << "at most one more card for a row cut in two";
+    EXPECT_EQ(card(29)->accountLabel->text(), "user29");
+    EXPECT_EQ(card(29)->subtitle->text(), "Issuer 29");
+    EXPECT_EQ(l->CardAt(0), nullptr);
+}
+
+TEST_F(ListTest, TabFromTheLastRowInSightScrollsTheNextRowIn)
+{
+    addTotps(30);
+    showMain();
+    AccountList* l = list();
+    std::int64_t last = 0;
+    while (l->CardAt(last + 1) != nullptr) {
+        ++last;
+    }
+    // The row cut by the bottom edge is in the chain already; start from it.
+    card(last)->deleteButton->setFocus(Qt::TabFocusReason);
+    const int before = l->verticalScrollBar()->value();
+    QTest::keyClick(card(last)->deleteButton, Qt::Key_Tab);
+    drain();
+    AccountCard* next = l->CardAt(last + 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), next->copyButton);
+    EXPECT_GT(l->verticalScrollBar()->value(), before);
+
+    QTest::keyClick(next->copyButton, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), card(last)->deleteButton);
+}
+
+}  // namespace
+}  // namespace app::testing

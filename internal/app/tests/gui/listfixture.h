@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QLabel>
+#include <QToolButton>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/accounts/accountCard.h"
+#include "app/accounts/accountList.h"
+#include "app/core/hotpmap.h"
+#include "app/core/shared.h"
+#include "guitest.h"
+#include "parseurl/otpurl.h"
+#include "store/service.h"
+#include "tests/support/datahome.h"
+
+namespace app::testing {
+
+// Base32 of the RFC 4226 / RFC 6238 secret "12345678901234567890".
+inline const std::string kRfcSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+
+// The main page over tickets put straight into the store, a PIN to save
+// them under, and a manual clock starting at a chosen Unix time.
+class ListTest : public GuiTest {
+protected:
+    testsupport::ScopedDataHome dataHome;
+
+    explicit ListTest(std::int64_t startSeconds = 1'700'000'000)
+    {
+        clock = std::make_shared<ManualClock>(Clock::TimePoint{std::chrono::seconds(startSeconds)});
+        service->SetClock(clock);
+        service->pin = "135790";
+        // Every test is a fresh run of the program: no HOTP code revealed.
+        activeHotpMap.Clear();
+    }
+
+    static parseurl::OtpURL totp(std::string issuer, std::string account)
+    {
+        parseurl::OtpURL t;
+        t.Type = "totp";
+        t.Issuer = std::move(issuer);
+        t.Account = std::move(account);
+        t.RawSecret = kRfcSecret;
+        t.Algorithm = "SHA1";
+        t.Digits = 6;
+        t.Totp.Period = 30;
+        return t;
+    }
+    static parseurl::OtpURL hotp(std::uint64_t counter)
+    {
+        parseurl::OtpURL t = totp("Counter Bank", "bob");
+        t.Type = "hotp";
+        t.Hotp.Counter = counter;
+        return t;
+    }
+    static parseurl::OtpURL push(std::string address)
+    {
+        parseurl::OtpURL t = totp("Push Org", "carol");
+        t.AT.TypeAccount = "mobileauth";
+        t.AT.Address = std::move(address);
+        t.AT.TokenUID = "uid-1";
+        return t;
+    }
+
+    void add(parseurl::OtpURL ticket)
+    {
+        service->Lock();
+        service->Data.Tickets.push_back(std::make_shared<parseurl::OtpURL>(std::move(ticket)));
+        service->Data.TicketsNull = false;
+        service->Unlock();
+    }
+    void addTotps(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            add(totp("Issuer " + std::to_string(i), "user" + std::to_string(i)));
+        }
+    }
+
+    void showMain()
+    {
+        service->MainPage(window.get());
+        drain();
+    }
+
+    AccountList* list() { return find<AccountList>("accountList"); }
+    // The card of a row in sight; fails the test for one out of sight.
+    AccountCard* card(std::int64_t position)
+    {
+        AccountCard* c = list()->CardAt(position);
+        EXPECT_NE(c, nullptr) << "row " << position << " has no card";
+        return c;
+    }
+    QString title(std::int64_t position) { return card(position)->title->text(); }
+
+    std::filesystem::path dataFile() const { return dir / "data.cfg"; }
+    std::string fileText() const
+    {
+        std::ifstream in(dataFile(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The tickets data.cfg holds now.
+    std::vector<store::TicketRef> savedTickets() const
+    {
+        store::Service saved;
+        const auto ok = saved.DecryptData(service->pin, salt, fileText());
+        EXPECT_TRUE(ok) << (ok ? "" : ok.error().Text());
+        return saved.Data.Tickets;
+    }
+    std::vector<std::string> accountsInStore()
+    {
+        std::vector<std::string> names;
+        for (const auto& item : service->Iter()) {
+            names.push_back(item.Value->Account);
+        }
+        return names;
+    }
+};
+
+}  // namespace app::testing

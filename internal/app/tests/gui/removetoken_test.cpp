@@ -1,0 +1,117 @@
+#include <QLabel>
+#include <QPushButton>
+
+#include "listfixture.h"
+
+namespace app::testing {
+namespace {
+
+class RemoveTokenTest : public ListTest {
+protected:
+    // Pressing the delete button of a row opens the question.
+    void askToDelete(std::int64_t position)
+    {
+        QTest::mouseClick(card(position)->deleteButton, Qt::LeftButton);
+        drain();
+        ASSERT_EQ(count("confirmDialog"), 1);
+    }
+};
+
+TEST_F(RemoveTokenTest, DismissChangesNothing)
+{
+    addTotps(2);
+    ASSERT_TRUE(service->SaveTickets());
+    const std::string file = fileText();
+    showMain();
+    askToDelete(0);
+    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_EQ(find<QLabel>("deleteQuestion")->text(), "Recovery may require contacting the organization's IT department");
+    EXPECT_EQ(find<QPushButton>("confirmConfirm")->text(), "Yes");
+    EXPECT_EQ(find<QPushButton>("confirmDismiss")->text(), "No");
+
+    click("confirmDismiss");
+    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user0", "user1"}));
+    EXPECT_EQ(fileText(), file);
+    EXPECT_EQ(count("confirmDialog"), 0);
+}
+
+TEST_F(RemoveTokenTest, ConfirmingTheOnlyTicketShowsTheStartPageAndSaves)
+{
+    addTotps(1);
+    showMain();
+    askToDelete(0);
+    click("confirmConfirm");
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+    EXPECT_TRUE(savedTickets().empty());
+    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_EQ(clock->Pending(), 0u) << "the list refresh must stop";
+}
+
+TEST_F(RemoveTokenTest, ConfirmingOneOfSeveralRedrawsTheList)
+{
+    addTotps(3);
+    showMain();
+    askToDelete(1);
+    click("confirmConfirm");
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+    EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user0", "user2"}));
+    ASSERT_EQ(savedTickets().size(), 2u);
+    EXPECT_EQ(savedTickets()[1]->Account, "user2");
+    EXPECT_EQ(find<QLabel>("countLabel")->text(), "Count: 2");
+    EXPECT_EQ(list()->Rows(), 2);
+    EXPECT_EQ(card(1)->accountLabel->text(), "user2");
+    EXPECT_FALSE(service->popupIsActive);
+}
+
+// A server-side removal while the question is open moves the rows up; the
+// ticket the user confirmed is still the one that goes.
+TEST_F(RemoveTokenTest, ConfirmDeletesTheAskedTicketAfterTheRowsMoved)
+{
+    addTotps(3);
+    showMain();
+    askToDelete(2);
+    service->removeToken(0, false, window.get());
+    drain();
+    click("confirmConfirm");
+    EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user1"}));
+    EXPECT_FALSE(service->popupIsActive);
+}
+
+TEST_F(RemoveTokenTest, FailedSaveShowsTheErrorPage)
+{
+    addTotps(2);
+    // A folder where data.cfg belongs: the save cannot put its file there.
+    std::filesystem::create_directories(dataFile());
+    showMain();
+    askToDelete(0);
+    click("confirmConfirm");
+    EXPECT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Account was not deleted");
+    EXPECT_FALSE(find<QLabel>("errorText")->text().isEmpty());
+    EXPECT_TRUE(service->popupIsActive) << "cleared when the user goes back";
+    EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user1"}));
+
+    click("backButton");
+    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_EQ(find<QLabel>("countLabel")->text(), "Count: 1");
+}
+
+// The page's timers stop with the last ticket even though the error page,
+// not the start page, comes next.
+TEST_F(RemoveTokenTest, FailedSaveOfTheLastTicketStillStopsTheRefresh)
+{
+    addTotps(1);
+    std::filesystem::create_directories(dataFile());
+    showMain();
+    askToDelete(0);
+    click("confirmConfirm");
+    EXPECT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(clock->Pending(), 0u);
+    click("backButton");
+    EXPECT_EQ(window->Content()->objectName(), "startPage");
+    EXPECT_FALSE(service->popupIsActive);
+}
+
+}  // namespace
+}  // namespace app::testing
