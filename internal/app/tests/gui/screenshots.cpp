@@ -1,7 +1,8 @@
 // Draws the shell's windows and the PIN pages off screen and saves them as
 // PNG files into the folder given as the only argument: the alert window, the
 // error page, the custom dialog, the set-PIN page, the PIN entry page, its
-// wrong-PIN pop-up, the lockout message and the wipe page.
+// wrong-PIN pop-up, the lockout message and the wipe page; listshots.cpp adds
+// the main page with its account cards.
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "app/shell/window.h"
 #include "global/setImage.h"
 #include "i18n/i18n.h"
+#include "listshots.h"
 #include "tests/support/datahome.h"
 
 namespace {
@@ -144,5 +146,6 @@ int main(int argc, char** argv)
         ok &= shellShots(service, folder);
         ok &= pinShots(service, *clock, folder);
     }
+    ok &= listShots(clock, dataHome.root() / "list-data", folder);
     return ok ? 0 : 1;
 }

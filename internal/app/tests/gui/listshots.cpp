@@ -1,0 +1,109 @@
+#include "listshots.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QToolButton>
+#include <cstdio>
+
+#include "app/accounts/accountCard.h"
+#include "app/accounts/accountList.h"
+#include "app/core/hotpmap.h"
+#include "app/core/service.h"
+#include "app/core/shared.h"
+#include "app/shell/window.h"
+#include "i18n/i18n.h"
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+bool save(QWidget& w, const QDir& folder, const QString& name)
+{
+    settle();
+    const QString path = folder.filePath(name);
+    if (!w.grab().save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+parseurl::OtpURL account(const char* type, const char* issuer, const char* name)
+{
+    parseurl::OtpURL t;
+    t.Type = type;
+    t.Issuer = issuer;
+    t.Account = name;
+    t.RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+    t.Digits = 6;
+    t.Totp.Period = 30;
+    return t;
+}
+
+parseurl::OtpURL pushAccount(const char* issuer, const char* name, const char* address)
+{
+    parseurl::OtpURL t = account("totp", issuer, name);
+    t.AT.TypeAccount = "mobileauth";
+    t.AT.Address = address;
+    return t;
+}
+
+void fill(app::Service& service)
+{
+    service.Lock();
+    for (auto t : {account("totp", "Example Bank", "alice@example.org"), account("hotp", "Counter Corp", "bob"),
+                   pushAccount("Push Org", "carol", "https://down.example"),
+                   pushAccount("Other Org", "dave", "https://up.example")}) {
+        service.Data.Tickets.push_back(std::make_shared<parseurl::OtpURL>(t));
+    }
+    service.Data.TicketsNull = false;
+    service.Unlock();
+    service.SM.Store("https://down.example", {app::red, global::Error::New("connection refused")});
+    service.SM.Store("https://up.example", {app::blue, std::nullopt});
+}
+
+bool shotsIn(const char* language, const std::shared_ptr<app::ManualClock>& clock,
+             const std::filesystem::path& dataFolder, const QDir& folder)
+{
+    i18n::SetLanguage(language);
+    app::activeHotpMap.Clear();
+    app::Service service(dataFolder);
+    service.SetClock(clock);
+    service.pin = "482916";
+    fill(service);
+
+    app::Window window("Vestrel 2FA Desktop");
+    window.SetFixedSize(QSize(320, 480));
+    window.show();
+    service.MainPage(&window);
+    settle();
+    // The HOTP card after a press: its code and the resting button.
+    auto* list = window.findChild<app::AccountList*>("accountList");
+    QTest::mouseClick(list->CardAt(1)->nextButton, Qt::LeftButton);
+    clock->Advance(std::chrono::seconds(1));
+    bool ok = save(window, folder, QString("main-page-%1.png").arg(language));
+
+    QTest::mouseClick(list->CardAt(0)->deleteButton, Qt::LeftButton);
+    ok &= save(window, folder, QString("delete-question-%1.png").arg(language));
+
+    service.stopUpdateList();
+    window.SetContent(nullptr);
+    settle();
+    return ok;
+}
+
+}  // namespace
+
+bool listShots(const std::shared_ptr<app::ManualClock>& clock, const std::filesystem::path& dataFolder,
+               const QDir& folder)
+{
+    bool ok = shotsIn("en", clock, dataFolder, folder);
+    ok &= shotsIn("ru", clock, dataFolder, folder);
+    i18n::SetLanguage("en");
+    return ok;
+}
