@@ -42,6 +42,8 @@ void Service::MainPage(Window* window)
 
     auto* label = new QLabel;
     label->setObjectName("countLabel");
+    // In line with the cards' content.
+    label->setContentsMargins(8, 0, 0, 4);
     updateLabel(label);
     authSurvey(window);
     QMenu* menu = settingMenu(window);
