@@ -1,7 +1,8 @@
 // Draws the shell's windows and the PIN pages off screen and saves them as
 // PNG files into the folder given as the only argument: the alert window, the
 // error page, the custom dialog, the set-PIN page, the PIN entry page, its
-// wrong-PIN pop-up, the lockout message and the wipe page.
+// wrong-PIN pop-up, the lockout message and the wipe page; then the lock
+// period and language pages (settingsscreenshots.cpp).
 
 #include <QApplication>
 #include <QDir>
@@ -121,6 +122,9 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
 
 }  // namespace
 
+// settingsscreenshots.cpp: the lock period and language pages.
+bool settingsShots(app::Service& service, const QDir& folder);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -143,6 +147,7 @@ int main(int argc, char** argv)
         service.SetClock(clock);
         ok &= shellShots(service, folder);
         ok &= pinShots(service, *clock, folder);
+        ok &= settingsShots(service, folder);
     }
     return ok ? 0 : 1;
 }
