@@ -68,6 +68,9 @@ TEST_F(AutoLockTest, ChosenPeriodAppliesFromTheNextCountdown)
     EXPECT_EQ(selector->currentIndex(), -1);
     EXPECT_EQ(options(selector),
               QStringList({"30 seconds", "1 minute", "2 minutes", "3 minutes", "5 minutes", "10 minutes"}));
+    EXPECT_EQ(selector->accessibleName(), "Select lock period");
+    EXPECT_TRUE(find<QLabel>("periodDescription")->text().startsWith("Choose a convenient period after which"));
+    EXPECT_EQ(find("ddlist")->size(), QSize(200, 200));
 
     choose("periodSelect", "30 seconds");
     service->RLock();

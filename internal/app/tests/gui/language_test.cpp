@@ -108,6 +108,9 @@ TEST_F(LanguagePageTest, SwitchesTheInterfaceAndKeepsIt)
     EXPECT_EQ(selector->placeholderText(), "English");
     EXPECT_EQ(selector->currentIndex(), -1);
     EXPECT_EQ(options(selector), QStringList({"Russian", "English"}));
+    EXPECT_EQ(selector->accessibleName(), "Select language");
+    EXPECT_EQ(find<QPushButton>("languageSave")->accessibleName(), "Save");
+    EXPECT_EQ(find("language")->size(), QSize(200, 200));
 
     choose("languageSelect", "Russian");
     EXPECT_EQ(i18n::Current(), "en");
@@ -122,6 +125,7 @@ TEST_F(LanguagePageTest, SwitchesTheInterfaceAndKeepsIt)
     EXPECT_EQ(find<QPushButton>("languageSave")->text(), "Сохранить");
     EXPECT_EQ(find<QComboBox>("languageSelect")->placeholderText(), "Русский");
     EXPECT_EQ(options(find<QComboBox>("languageSelect")), QStringList({"Русский", "English"}));
+    EXPECT_EQ(find<QComboBox>("languageSelect")->accessibleName(), "Выбор языка");
     choose("languageSelect", "English");
     click("languageSave");
     expectMainPageIn("en");
