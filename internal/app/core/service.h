@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/autoLock.h"
 #include "app/core/clock.h"
 #include "app/core/statusmap.h"
 #include "app/core/workers.h"
@@ -262,15 +263,30 @@ public:
     // Opens the manual-input pop-up for an activation link.
     void openUrlPopUp(Window* window);
 
-    // --- lock period and auto-lock (settings/selectionPinCodePeriod.cpp) ----
+    // --- lock period and auto-lock (core/lockPeriod.cpp,
+    //     settings/selectionPinCodePeriod.cpp, settings/lockApplication.cpp)
 
+    // The lock period page: a drop-down of the periods, whose choice is set
+    // and saved at once.
     QWidget* selectionPINcodePeriodPage();
-    // Starts the auto-lock countdown (one at a time) and makes
-    // stopVerifyPassword its stop; the lock hides `menu`.
+    // The seconds of a period label of the current language; 0 (the
+    // default period) for a label that is none of them.
+    std::int64_t savePeriod(std::string_view label) const;
+    // The label of the current Period in the current language.
+    std::string choiseLabel();
+    // Starts the auto-lock countdown, ending the one before, and makes
+    // stopVerifyPassword its stop. When it runs out the window shows the
+    // PIN entry page in locked mode; the lock hides `menu`.
     void verifyPassword(QMenu* menu, Window* window);
+    // The countdown started last; stopVerifyPassword stops it, from any
+    // thread and as often as it likes.
+    AutoLock autoLock;
 
     // --- language page (settings/selectLanguagePage.cpp) --------------------
 
+    // The language page: a drop-down of the two languages and a save button
+    // that switches the interface, writes settings.cfg and rebuilds the main
+    // page.
     QWidget* selectionLanguagePage(Window* window);
 
     // --- push survey (push/authServey.cpp) ----------------------------------

@@ -1,8 +1,9 @@
 // Draws the shell's windows and the PIN pages off screen and saves them as
 // PNG files into the folder given as the only argument: the alert window, the
 // error page, the custom dialog, the set-PIN page, the PIN entry page, its
-// wrong-PIN pop-up, the lockout message and the wipe page; listshots.cpp adds
-// the main page with its account cards.
+// wrong-PIN pop-up, the lockout message and the wipe page; then the lock
+// period and language pages (settingsscreenshots.cpp) and the main page with
+// its account cards (listshots.cpp).
 
 #include <QApplication>
 #include <QDir>
@@ -123,6 +124,9 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
 
 }  // namespace
 
+// settingsscreenshots.cpp: the lock period and language pages.
+bool settingsShots(app::Service& service, const QDir& folder);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -145,6 +149,7 @@ int main(int argc, char** argv)
         service.SetClock(clock);
         ok &= shellShots(service, folder);
         ok &= pinShots(service, *clock, folder);
+        ok &= settingsShots(service, folder);
     }
     ok &= listShots(clock, dataHome.root() / "list-data", folder);
     return ok ? 0 : 1;

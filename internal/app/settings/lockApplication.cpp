@@ -1,0 +1,119 @@
+// The auto-lock: a countdown that starts each time the main page is shown
+// and, when the lock period has passed, puts the PIN entry page in locked
+// mode in place of the accounts.
+
+#include <QMenu>
+#include <QPointer>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+#include "app/core/autoLock.h"
+#include "app/core/lockPeriod.h"
+#include "app/core/service.h"
+#include "app/shell/guithread.h"
+#include "app/shell/window.h"
+#include "i18n/i18n.h"
+
+namespace app {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The value of stopVerifyPassword: it stops whichever countdown runs at the
+// moment. Once set it is never replaced, so any thread may call it while the
+// GUI thread starts the next countdown.
+struct StopAutoLock {
+    AutoLock* autoLock;
+    void operator()() const { autoLock->Stop(); }
+};
+
+// What the lock acts on: the main page's settings menu, which may be gone by
+// then, and the window.
+struct LockTarget {
+    QPointer<QMenu> menu;
+    Window* window;
+};
+
+std::int64_t currentPeriod(Service& service)
+{
+    auto reader = service.RLocker();
+    std::lock_guard lock(reader);
+    return effectivePeriod(service.Data.Period);
+}
+
+AutoLockCountdown::Inputs readInputs(Service& service)
+{
+    AutoLockCountdown::Inputs now;
+    {
+        auto reader = service.RLocker();
+        std::lock_guard lock(reader);
+        now.hasTickets = !service.Data.Tickets.empty();
+        now.period = effectivePeriod(service.Data.Period);
+    }
+    now.popupActive = service.popupIsActive;
+    return now;
+}
+
+// Hides the accounts behind the PIN entry page. The accounts stay loaded and
+// the PIN in use stays as it is; a right PIN shows the main page again.
+void lockApplication(Service& service, const LockTarget& target)
+{
+    if (target.menu) {
+        target.menu->hide();
+    }
+    auto data = service.getData();
+    if (!data) {
+        // Leaving the error page tries the lock again rather than showing
+        // the accounts, which only a right PIN may do.
+        service.errorPage(true, i18n::T("pinpage.get_data"), data.error(), [] {}, target.window,
+                          [&service, target] { lockApplication(service, target); });
+        return;
+    }
+    service.leaveMainPage();
+    target.window->SetContent(service.pinPageContent(target.window, PinPageLocked, std::move(*data)));
+}
+
+// One second of the countdown, on the GUI thread: the step is taken where the
+// pop-up flag and the page are read, so nothing opens or changes between the
+// decision and the lock.
+void tick(Service& service, const std::shared_ptr<AutoLockRun>& run, const LockTarget& target)
+{
+    // A tick posted before the countdown was stopped.
+    if (run->Stopped()) {
+        return;
+    }
+    switch (run->countdown.next(readInputs(service))) {
+    case AutoLockCountdown::Step::Wait:
+        break;
+    case AutoLockCountdown::Step::End:
+        run->Stop();
+        break;
+    case AutoLockCountdown::Step::Lock:
+        run->Stop();
+        lockApplication(service, target);
+        break;
+    }
+}
+
+}  // namespace
+
+void Service::verifyPassword(QMenu* menu, Window* window)
+{
+    auto run = std::make_shared<AutoLockRun>(currentPeriod(*this));
+    autoLock.Replace(run);
+    if (!stopVerifyPassword.target<StopAutoLock>()) {
+        stopVerifyPassword = StopAutoLock{&autoLock};
+    }
+
+    auto target = std::make_shared<const LockTarget>(LockTarget{menu, window});
+    // The ticks come on the timer's thread and are handed to the GUI thread.
+    // The window is there whenever the timer ticks: the service stops its
+    // timers before its window goes.
+    run->SetTimer(clock().Every(1s, [this, run, target] {
+        RunOnGui(target->window, [this, run, target] { tick(*this, run, *target); });
+    }));
+}
+
+}  // namespace app
