@@ -24,7 +24,6 @@ std::string storedText(int tickets)
 {
     store::Service s;
     s.Data.Period = 120;
-    s.Data.TicketsNull = false;
     for (int i = 0; i < tickets; ++i) {
         auto t = std::make_shared<parseurl::OtpURL>();
         t->Type = "totp";
@@ -36,7 +35,7 @@ std::string storedText(int tickets)
         t->AT.Address = "https://push.example.com";
         t->AT.TypeAccount = "mobileauth";
         t->AT.TokenUID = "token-" + std::to_string(i);
-        s.Data.Tickets.push_back(std::move(t));
+        s.Data.AddTicket(std::move(t));
     }
     return s.EncryptData(kPin, app::salt).value();
 }

@@ -20,7 +20,6 @@ const testsupport::ScopedDataHome dataHome;
 void fill(store::Service& s, int tickets)
 {
     s.Data.Period = 120;
-    s.Data.TicketsNull = false;
     for (int i = 0; i < tickets; ++i) {
         auto t = std::make_shared<parseurl::OtpURL>();
         t->Type = i % 4 == 0 ? "hotp" : "totp";
@@ -36,7 +35,7 @@ void fill(store::Service& s, int tickets)
         t->AT.TypeAccount = i % 2 == 0 ? "mobileauth" : "mobileotp";
         t->AT.TokenUID = "token-" + std::to_string(i);
         t->PAT.State = parseurl::StatePushReady;
-        s.Data.Tickets.push_back(std::move(t));
+        s.Data.AddTicket(std::move(t));
     }
 }
 

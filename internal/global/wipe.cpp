@@ -15,6 +15,13 @@ void Wipe(std::string& s)
     s.clear();
 }
 
+void WipeBytes(void* p, std::size_t n)
+{
+    if (p != nullptr && n != 0) {
+        OPENSSL_cleanse(p, n);
+    }
+}
+
 void Wipe(std::vector<unsigned char>& v)
 {
     v.resize(v.capacity());

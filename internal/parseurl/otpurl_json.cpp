@@ -11,16 +11,23 @@ namespace parseurl {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::string label(std::string_view path)
 {
     return path.empty() ? std::string("ticket") : "ticket field \"" + std::string(path) + "\"";
 }
 
 // Numbers are shown as written so "6.0" or "-1" explain themselves.
-std::string describe(const Json& v) { return v.is_number() ? v.dump() : std::string(v.type_name()); }
+template <class Json>
+std::string describe(const Json& v)
+{
+    if (!v.is_number()) {
+        return v.type_name();
+    }
+    const auto text = v.dump();
+    return std::string(text.data(), text.size());
+}
 
+template <class Json>
 [[noreturn]] void wrongKind(const Json& v, std::string_view path, std::string_view expected)
 {
     throw Json::type_error::create(302, label(path) + ": expected " + std::string(expected) + ", got " + describe(v),
@@ -29,6 +36,7 @@ std::string describe(const Json& v) { return v.is_number() ? v.dump() : std::str
 
 // A member that is absent or null leaves its field untouched, as the files
 // written by earlier versions expect.
+template <class Json>
 const Json* member(const Json& obj, const char* key)
 {
     const auto it = obj.find(key);
@@ -43,6 +51,7 @@ std::string joinPath(std::string_view parent, const char* key)
     return parent.empty() ? std::string(key) : std::string(parent) + "." + key;
 }
 
+template <class Json>
 void readString(const Json& obj, std::string_view parent, const char* key, std::string& out)
 {
     const Json* v = member(obj, key);
@@ -52,11 +61,13 @@ void readString(const Json& obj, std::string_view parent, const char* key, std::
     if (!v->is_string()) {
         wrongKind(*v, joinPath(parent, key), "a string");
     }
-    out = v->get<std::string>();
+    const auto& text = v->template get_ref<const typename Json::string_t&>();
+    out.assign(text.data(), text.size());
 }
 
 // Only integer literals count: 6.0 or 1e3 is refused, as a fraction or an
 // exponent has no place in these fields.
+template <class Json>
 void readInt64(const Json& obj, std::string_view parent, const char* key, std::int64_t& out)
 {
     const Json* v = member(obj, key);
@@ -64,7 +75,7 @@ void readInt64(const Json& obj, std::string_view parent, const char* key, std::i
         return;
     }
     if (v->is_number_unsigned()) {
-        const auto u = v->get<std::uint64_t>();
+        const auto u = v->template get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             wrongKind(*v, joinPath(parent, key), "a signed 64-bit integer");
         }
@@ -74,9 +85,10 @@ void readInt64(const Json& obj, std::string_view parent, const char* key, std::i
     if (!v->is_number_integer()) {
         wrongKind(*v, joinPath(parent, key), "a signed 64-bit integer");
     }
-    out = v->get<std::int64_t>();
+    out = v->template get<std::int64_t>();
 }
 
+template <class Json>
 void readUint64(const Json& obj, std::string_view parent, const char* key, std::uint64_t& out)
 {
     const Json* v = member(obj, key);
@@ -84,15 +96,16 @@ void readUint64(const Json& obj, std::string_view parent, const char* key, std::
         return;
     }
     if (v->is_number_unsigned()) {
-        out = v->get<std::uint64_t>();
+        out = v->template get<std::uint64_t>();
         return;
     }
-    if (!v->is_number_integer() || v->get<std::int64_t>() < 0) {
+    if (!v->is_number_integer() || v->template get<std::int64_t>() < 0) {
         wrongKind(*v, joinPath(parent, key), "an unsigned 64-bit integer");
     }
-    out = static_cast<std::uint64_t>(v->get<std::int64_t>());
+    out = static_cast<std::uint64_t>(v->template get<std::int64_t>());
 }
 
+template <class Json>
 void readTime(const Json& obj, std::string_view parent, const char* key, Time& out)
 {
     const Json* v = member(obj, key);
@@ -103,7 +116,8 @@ void readTime(const Json& obj, std::string_view parent, const char* key, Time& o
     if (!v->is_string()) {
         wrongKind(*v, path, "an RFC 3339 time string");
     }
-    auto parsed = ParseRFC3339(v->get_ref<const std::string&>());
+    const auto& text = v->template get_ref<const typename Json::string_t&>();
+    auto parsed = ParseRFC3339(std::string_view(text.data(), text.size()));
     if (!parsed) {
         throw Json::type_error::create(302, label(path) + ": " + parsed.error().Text(), v);
     }
@@ -111,7 +125,7 @@ void readTime(const Json& obj, std::string_view parent, const char* key, Time& o
 }
 
 // Calls fill(object, path) for a nested record that is present and not null.
-template <class Fill>
+template <class Json, class Fill>
 void readObject(const Json& obj, const char* key, Fill&& fill)
 {
     const Json* v = member(obj, key);
@@ -124,22 +138,36 @@ void readObject(const Json& obj, const char* key, Fill&& fill)
     fill(*v, std::string_view(key));
 }
 
-// A time the text form cannot carry would make the whole file unreadable on
-// the next start, so it fails the write instead.
+bool readsBackAs(const std::string& text, const Time& t)
+{
+    const auto back = ParseRFC3339(text);
+    return back && *back == t;
+}
+
+// The instant is what counts, not the offset it is shown in. When the wall
+// clock of the offset cannot be written (9999-12-31T23:59:59Z is past year
+// 9999 anywhere east of UTC; an offset of a day or more has no ±hh:mm form),
+// the same instant is written in UTC. An instant the text form cannot carry
+// at all would make the whole file unreadable on the next start, so it fails
+// the write instead.
+template <class Json>
 std::string timeText(const Time& t, const Json& context)
 {
     std::string text = FormatRFC3339(t);
-    const auto back = ParseRFC3339(text);
-    if (!back || *back != t) {
-        throw Json::out_of_range::create(407, label("PAT.GenTime") + ": time " + text + " cannot be written as RFC 3339",
-                                         &context);
+    if (readsBackAs(text, t)) {
+        return text;
     }
-    return text;
+    Time utc = t;
+    utc.OffsetSeconds = 0;
+    if (std::string inUTC = FormatRFC3339(utc); readsBackAs(inUTC, t)) {
+        return inUTC;
+    }
+    throw Json::out_of_range::create(407, label("PAT.GenTime") + ": time " + text + " cannot be written as RFC 3339",
+                                     &context);
 }
 
-}  // namespace
-
-void to_json(Json& out, const OtpURL& t)
+template <class Json>
+void write(Json& out, const OtpURL& t)
 {
     // Built aside and moved in at the end: nlohmann also calls this from a
     // json constructor, and a throw there would leak whatever `out` held.
@@ -173,7 +201,8 @@ void to_json(Json& out, const OtpURL& t)
     out = std::move(j);
 }
 
-void from_json(const Json& j, OtpURL& t)
+template <class Json>
+void read(const Json& j, OtpURL& t)
 {
     if (j.is_null()) {
         return;
@@ -202,5 +231,12 @@ void from_json(const Json& j, OtpURL& t)
         t.PAT.State = static_cast<StateAuthToken>(state);
     });
 }
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& j, const OtpURL& t) { write(j, t); }
+void to_json(global::SecretJSON& j, const OtpURL& t) { write(j, t); }
+void from_json(const nlohmann::ordered_json& j, OtpURL& t) { read(j, t); }
+void from_json(const global::SecretJSON& j, OtpURL& t) { read(j, t); }
 
 }  // namespace parseurl

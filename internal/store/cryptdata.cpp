@@ -3,14 +3,14 @@
 #include <limits>
 #include <mutex>
 #include <shared_mutex>
-#include <spanstream>
 
-#include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "global/base32.h"
 #include "global/jsonout.h"
+#include "global/jsonread.h"
+#include "global/secretjson.h"
 #include "global/wipe.h"
 #include "parseurl/otpurl_json.h"
 #include "store/service.h"
@@ -22,7 +22,9 @@ const Error ErrInvalidPadding = Error::New("invalid padding");
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// Every string, list and object of the store's JSON is wiped as it is
+// freed, also while it grows: the tree holds every ticket's secret.
+using json = global::SecretJSON;
 using global::Fail;
 
 constexpr int kPinIterations = 4096;
@@ -47,24 +49,6 @@ Status pinHashWin(std::string_view pin, std::string_view salt, PinKey& key)
     return {};
 }
 
-// JSON trees of the store hold the tickets' secrets; overwrite them before
-// nlohmann frees the strings.
-void wipeStrings(json& j)
-{
-    if (j.is_string()) {
-        global::Wipe(j.get_ref<std::string&>());
-    } else if (j.is_structured()) {
-        for (auto& child : j) {
-            wipeStrings(child);
-        }
-    }
-}
-
-struct JsonWiper {
-    json& j;
-    ~JsonWiper() { wipeStrings(j); }
-};
-
 json toJSON(const UserData& data)
 {
     json j = json::object();
@@ -84,7 +68,14 @@ json toJSON(const UserData& data)
 }
 
 // Numbers are shown as written so "1.5" or "-0" explain themselves.
-std::string describe(const json& v) { return v.is_number() ? v.dump() : std::string(v.type_name()); }
+std::string describe(const json& v)
+{
+    if (!v.is_number()) {
+        return v.type_name();
+    }
+    const auto text = v.dump();
+    return std::string(text.data(), text.size());
+}
 
 std::unexpected<Error> wrongKind(std::string_view what, const json& v, std::string_view expected)
 {
@@ -102,6 +93,19 @@ Result<std::int64_t> periodFrom(const json& v)
     return v.get<std::int64_t>();
 }
 
+// The tickets read so far from a file that turns out to be broken are
+// dropped with their texts wiped.
+struct DropUnlessKept {
+    UserData& data;
+    bool keep = false;
+    ~DropUnlessKept()
+    {
+        if (!keep) {
+            ReleaseTickets(data.Tickets);
+        }
+    }
+};
+
 // Keys that are missing or null keep their zero value, as in a new store.
 Result<UserData> fromJSON(const json& j)
 {
@@ -109,6 +113,7 @@ Result<UserData> fromJSON(const json& j)
         return wrongKind("content", j, "an object");
     }
     UserData data;
+    DropUnlessKept guard{data};
     if (auto it = j.find("Period"); it != j.end() && !it->is_null()) {
         auto period = periodFrom(*it);
         if (!period) {
@@ -118,6 +123,7 @@ Result<UserData> fromJSON(const json& j)
     }
     auto it = j.find("Tickets");
     if (it == j.end() || it->is_null()) {
+        guard.keep = true;
         return data;
     }
     if (!it->is_array()) {
@@ -130,10 +136,11 @@ Result<UserData> fromJSON(const json& j)
         if (!item.is_object()) {
             return wrongKind("ticket", item, "an object");
         }
-        auto ticket = std::make_shared<parseurl::OtpURL>();
-        parseurl::from_json(item, *ticket);
-        data.Tickets.push_back(std::move(ticket));
+        // In the list before it is filled, so a throw drops it wiped.
+        data.Tickets.push_back(std::make_shared<parseurl::OtpURL>());
+        parseurl::from_json(item, *data.Tickets.back());
     }
+    guard.keep = true;
     return data;
 }
 
@@ -141,13 +148,13 @@ Result<UserData> fromJSON(const json& j)
 Result<UserData> decodeUserData(std::span<const unsigned char> plain)
 {
     json j;
-    JsonWiper wiper{j};
+    if (auto read = global::ReadJSON(plain, j, false); !read) {
+        return std::unexpected(read.error());
+    }
     try {
-        std::ispanstream in(std::span<const char>(reinterpret_cast<const char*>(plain.data()), plain.size()));
-        in >> j;
         return fromJSON(j);
     } catch (const json::exception& e) {
-        return Fail(e.what());
+        return Fail(global::JSONErrorText(e));
     }
 }
 
@@ -155,26 +162,24 @@ Result<UserData> decodeUserData(std::span<const unsigned char> plain)
 
 Result<std::string> Service::EncryptData(std::string_view pin, std::string_view salt) const
 {
-    std::string plain;
+    global::SecretString plain;
     try {
         json j;
-        JsonWiper wiper{j};
-        std::shared_lock lock(mu_);
-        j = toJSON(Data);
-        lock.unlock();
+        {
+            std::shared_lock lock(mu_);
+            j = toJSON(Data);
+        }
         plain = global::DumpJSON(j);
     } catch (const json::exception& e) {
-        return Fail(e.what());
+        return Fail(global::JSONErrorText(e));
     }
 
     PinKey key;
     auto derived = pinHashWin(pin, salt, key);
     if (!derived) {
-        global::Wipe(plain);
         return std::unexpected(derived.error());
     }
     auto block = protectData(std::span(reinterpret_cast<const unsigned char*>(plain.data()), plain.size()), key.bytes);
-    global::Wipe(plain);
     if (!block) {
         return std::unexpected(Error::Wrap("procencryptdata: " + block.error().Text(), block.error()));
     }
@@ -208,11 +213,13 @@ Status Service::DecryptData(std::string_view pin, std::string_view salt, std::st
         return std::unexpected(data.error());
     }
 
-    // The old tickets are released after the lock, not under it.
+    // The old tickets are released after the lock, not under it; those that
+    // no one else holds go with their texts wiped.
     {
         std::unique_lock lock(mu_);
         std::swap(Data, *data);
     }
+    ReleaseTickets(data->Tickets);
     return {};
 }
 

@@ -26,9 +26,29 @@ struct UserData {
     std::vector<TicketRef> Tickets;
     // The file tells a store that never held a ticket ("Tickets":null) from
     // one that was emptied ("Tickets":[]); this keeps that difference across
-    // a load and a save. Every change to Tickets clears it.
+    // a load and a save. The four operations below keep it right; change the
+    // list through them.
     bool TicketsNull = true;
+
+    // Changes to the list, under the store's exclusive lock. A ticket that
+    // leaves the list and is held nowhere else has its texts wiped before it
+    // is freed; one still held elsewhere (an Iter snapshot) is left intact.
+
+    // Appends a ticket at the end of the list.
+    void AddTicket(TicketRef ticket);
+    // Puts `ticket` in place of the one at `position`; false, and nothing
+    // changed, when there is no ticket there.
+    bool ReplaceTicket(std::int64_t position, TicketRef ticket);
+    // Removes the ticket at `position`; the following ones move up by one.
+    // False, and nothing changed, when there is no ticket there.
+    bool RemoveTicket(std::int64_t position);
+    // Removes every ticket. A store that never held one stays so (null).
+    void ClearTickets();
 };
+
+// Wipes the texts of each ticket that no one else holds, then drops them
+// all. Call it after releasing the store's lock when that is possible.
+void ReleaseTickets(std::vector<TicketRef>& tickets);
 
 // One item of a walk over the tickets.
 struct ConcurrentSliceItem {

@@ -110,10 +110,7 @@ QWidget* Service::tenFalsePinPadding(Window* window)
     // The lock period stays: a new PIN starts a new, empty store that keeps
     // the user's choice.
     Lock();
-    if (!Data.Tickets.empty()) {
-        Data.Tickets.clear();
-        Data.TicketsNull = false;
-    }
+    Data.ClearTickets();
     Unlock();
 
     if (auto wiped = wipeTicketFile(); !wiped) {

@@ -22,7 +22,7 @@ global::Status convertAnswerPushBody(std::string_view body, long statusCode, con
     return std::unexpected(client::ServerError(*answer, statusError));
 }
 
-global::Status PushAuthClient::UserAnswerRequest(const AnswerData& data, bool accepted) const
+global::Status PushAuthClient::UserAnswerRequest(const AnswerData& data, bool accepted, std::stop_token stop) const
 {
     // The body carries the current one-time code; it is wiped once sent.
     std::string body = choiseAnswer(data, accepted, Now);
@@ -36,6 +36,7 @@ global::Status PushAuthClient::UserAnswerRequest(const AnswerData& data, bool ac
     request.Body = body;
     request.CloseConnection = true;
     request.BodyStatuses = {500};
+    request.Stop = std::move(stop);
     const auto response = Client.Do(request);
     global::Wipe(body);
     if (!response) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,10 @@ public:
     Clock Now = [] { return std::chrono::system_clock::now(); };
 
     // Posts the signed answer to "/acceptToken". A server's refusal is
-    // logged before it is returned; transport failures are not.
-    global::Status UserAnswerRequest(const AnswerData& data, bool accepted) const;
+    // logged before it is returned; transport failures are not. Cancelling
+    // `stop` ends a pending request at once with an error that
+    // Is(client::ErrCanceled()).
+    global::Status UserAnswerRequest(const AnswerData& data, bool accepted, std::stop_token stop = {}) const;
 };
 
 // The approval body when `accepted`, else the decline body.

@@ -17,7 +17,8 @@ global::Result<client::List> convertRTanswer(std::string_view body, long statusC
 }
 
 global::Result<client::List> RemovedTokens::RemoveTokensRequest(const std::string& address,
-                                                                const std::vector<std::string>& tokenUIDs) const
+                                                                const std::vector<std::string>& tokenUIDs,
+                                                                std::stop_token stop) const
 {
     const std::string body = prepareRTbody(tokenUIDs);
     if (address.empty()) {
@@ -26,6 +27,7 @@ global::Result<client::List> RemovedTokens::RemoveTokensRequest(const std::strin
     client::Request request;
     request.URL = address + "/getRemovedTokens";
     request.Body = body;
+    request.Stop = std::move(stop);
     const auto response = Client.Do(request);
     if (!response) {
         return std::unexpected(response.error());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,11 @@ public:
     client::HTTPClient Client;
 
     // Posts the token identifiers to "/getRemovedTokens" and returns the
-    // server's "tokens" list, its elements unexamined.
+    // server's "tokens" list, its elements unexamined. Cancelling `stop` ends
+    // a pending request at once with an error that Is(client::ErrCanceled()).
     global::Result<client::List> RemoveTokensRequest(const std::string& address,
-                                                     const std::vector<std::string>& tokenUIDs) const;
+                                                     const std::vector<std::string>& tokenUIDs,
+                                                     std::stop_token stop = {}) const;
 };
 
 // {"tokenUIDs":[…]}, compact, in the given order.

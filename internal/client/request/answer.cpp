@@ -1,24 +1,12 @@
 #include "client/request/answer.h"
 
-#include <spanstream>
 #include <vector>
+
+#include "global/jsonread.h"
 
 namespace client {
 
 namespace {
-
-// nlohmann prefixes its messages with "[json.exception.parse_error.101] ";
-// the user sees only what follows.
-std::string readerText(const nlohmann::json::exception& e)
-{
-    std::string_view text = e.what();
-    if (text.starts_with("[")) {
-        if (const size_t end = text.find("] "); end != std::string_view::npos) {
-            text.remove_prefix(end + 2);
-        }
-    }
-    return std::string(text);
-}
 
 // Turns every integer into a double. Iterative, because an answer may nest
 // deeper than the stack allows recursion.
@@ -51,15 +39,11 @@ global::Result<Map> asObject(Value&& value)
 
 global::Result<Map> ReadAnswer(std::string_view body)
 {
+    // Only the first value counts. The body is read in place: copies of an
+    // answer holding an account's secret would be left unwiped.
     Value value;
-    try {
-        // The stream form stops after the first value instead of requiring
-        // the end of input. A span stream reads the body in place: copies of
-        // an answer holding an account's secret would be left unwiped.
-        std::ispanstream in{std::span<const char>(body.data(), body.size())};
-        in >> value;
-    } catch (const nlohmann::json::exception& e) {
-        return global::Fail(readerText(e));
+    if (auto read = global::ReadJSON(body, value, false); !read) {
+        return std::unexpected(read.error());
     }
     return asObject(std::move(value));
 }
@@ -67,10 +51,8 @@ global::Result<Map> ReadAnswer(std::string_view body)
 global::Result<Map> ParseObject(std::string_view text)
 {
     Value value;
-    try {
-        value = Value::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return global::Fail(readerText(e));
+    if (auto read = global::ReadJSON(text, value, true); !read) {
+        return std::unexpected(read.error());
     }
     return asObject(std::move(value));
 }

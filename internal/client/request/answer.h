@@ -16,10 +16,13 @@ using Map = nlohmann::json::object_t;
 using List = nlohmann::json::array_t;
 
 // Reads the first JSON value of an answer body, which must be an object;
-// anything after that value is ignored. Errors carry the reader's text.
+// anything after that value is ignored. Errors carry the reader's text; an
+// answer nesting deeper than global::kMaxJSONDepth is refused before it is
+// built.
 global::Result<Map> ReadAnswer(std::string_view body);
 
-// Parses a whole text as one JSON object; trailing content is an error.
+// Parses a whole text as one JSON object; trailing content is an error. The
+// same depth limit applies.
 global::Result<Map> ParseObject(std::string_view text);
 
 // The error of a status-500 answer: its "message" text, or `fallback` when

@@ -1,7 +1,11 @@
 #include "client/request/answer.h"
 
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
+#include "global/jsonread.h"
 #include "tests/support/freedscan.h"
 
 namespace {
@@ -31,11 +35,65 @@ TEST(ReadAnswer, RefusesWhatIsNotAnObject)
     EXPECT_EQ(client::ReadAnswer("[1]").error().Text(), "cannot read a JSON array as an object");
 }
 
-TEST(ReadAnswer, DeepNestingIsNoCrash)
+// An object at the top (level 1) holding arrays down to `depth` levels.
+std::string nested(std::size_t depth, std::string_view inner = "")
 {
-    const std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
-    const auto got = client::ReadAnswer(deep);
-    EXPECT_TRUE(got.has_value());
+    return "{\"a\":" + std::string(depth - 1, '[') + std::string(inner) + std::string(depth - 1, ']') + "}";
+}
+
+const std::string kTooDeep = "JSON nests deeper than 64 levels";
+
+TEST(ReadAnswer, AcceptsNestingUpToTheLimit)
+{
+    EXPECT_EQ(global::kMaxJSONDepth, 64u);
+    for (const auto read : {client::ReadAnswer, client::ParseObject}) {
+        const auto got = read(nested(64, "1"));
+        ASSERT_TRUE(got.has_value()) << got.error().Text();
+        const client::Value* v = &got->at("a");
+        for (int level = 2; level <= 64; ++level) {
+            ASSERT_TRUE(v->is_array()) << level;
+            ASSERT_EQ(v->size(), 1u) << level;
+            v = &(*v)[0];
+        }
+        EXPECT_EQ(*v, 1.0);
+    }
+}
+
+TEST(ReadAnswer, RefusesDeeperNestingWithAClearError)
+{
+    for (const auto read : {client::ReadAnswer, client::ParseObject}) {
+        const std::string deeper[] = {
+            nested(65),
+            nested(65, "1"),
+            // Objects count as well as arrays.
+            "{\"a\":" + [] {
+                std::string s;
+                for (int i = 0; i < 64; ++i) {
+                    s += "{\"k\":";
+                }
+                return s + "1" + std::string(64, '}');
+            }() + "}",
+            // A whole answer's worth of brackets, left open: refused before
+            // the reader gets to the end.
+            std::string(1 << 20, '['),
+            "{\"a\":" + std::string((1 << 20) - 10, '['),
+            nested(200000),
+        };
+        for (const std::string& body : deeper) {
+            const auto got = read(body);
+            ASSERT_FALSE(got.has_value()) << body.substr(0, 80);
+            EXPECT_EQ(got.error().Text(), kTooDeep) << body.substr(0, 80);
+        }
+    }
+}
+
+// Brackets inside strings are text, not nesting.
+TEST(ReadAnswer, BracketsInsideStringsDoNotCount)
+{
+    const std::string text = std::string(100, '[') + "{\\\"" + std::string(100, '{');
+    const auto got = client::ReadAnswer(R"({"a":")" + text + R"("})");
+    ASSERT_TRUE(got.has_value()) << got.error().Text();
+    EXPECT_EQ(got->at("a").get<std::string>(), std::string(100, '[') + "{\"" + std::string(100, '{'));
 }
 
 TEST(ReadAnswer, KeepsNoCopyOfTheBody)

@@ -17,7 +17,7 @@ global::Result<client::List> convertPushBody(std::string_view body, long statusC
 }
 
 Reply UpdateTokenClient::UpdateTokensRequest(const std::string& address,
-                                             const std::vector<std::string>& tokenUIDs) const
+                                             const std::vector<std::string>& tokenUIDs, std::stop_token stop) const
 {
     if (address.empty()) {
         return Reply{"", global::Fail("address is empty")};
@@ -26,6 +26,7 @@ Reply UpdateTokenClient::UpdateTokensRequest(const std::string& address,
     client::Request request;
     request.URL = address + "/updateTokens";
     request.Body = body;
+    request.Stop = std::move(stop);
     const auto response = Client.Do(request);
     if (!response) {
         return Reply{address, std::unexpected(response.error())};

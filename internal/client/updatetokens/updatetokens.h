@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,10 @@ public:
     client::HTTPClient Client;
 
     // Posts the token identifiers to "/updateTokens". The list elements are
-    // handed up unexamined.
-    Reply UpdateTokensRequest(const std::string& address, const std::vector<std::string>& tokenUIDs) const;
+    // handed up unexamined. Cancelling `stop` ends a pending request at once
+    // with an error that Is(client::ErrCanceled()).
+    Reply UpdateTokensRequest(const std::string& address, const std::vector<std::string>& tokenUIDs,
+                              std::stop_token stop = {}) const;
 };
 
 // {"availableTokens":[…]}, compact, in the given order.

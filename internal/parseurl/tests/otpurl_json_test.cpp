@@ -158,15 +158,45 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\"PAT.GenTime\""}),
     [](const testing::TestParamInfo<WrongKindCase>& info) { return std::string(info.param.name); });
 
-TEST(TicketJSON, TimesTheTextCannotCarryFailTheWrite)
+TEST(TicketJSON, InstantsTheTextCannotCarryFailTheWrite)
 {
-    OtpURL farFuture;
-    farFuture.PAT.GenTime = utc(10000y / January / 1, 0h, 0min, 0s);
-    EXPECT_THROW(write(farFuture), nlohmann::json::exception);
+    for (const Time& t : {utc(10000y / January / 1, 0h, 0min, 0s), utc(10000y / January / 1, 0h, 0min, 0s, 0, 3600),
+                          utc(year{-1} / December / 31, 23h, 59min, 59s)}) {
+        OtpURL ticket;
+        ticket.PAT.GenTime = t;
+        EXPECT_THROW(write(ticket), nlohmann::json::exception) << parseurl::FormatRFC3339(t);
+    }
+}
 
-    OtpURL dayOffset;
-    dayOffset.PAT.GenTime = utc(2024y / January / 1, 0h, 0min, 0s, 0, 24 * 3600);
-    EXPECT_THROW(write(dayOffset), nlohmann::json::exception);
+// A wall clock that cannot be written in its own offset is written as the
+// same instant in UTC, so such a ticket never makes every later save fail.
+TEST(TicketJSON, WallClockPastTheRangeIsWrittenInUTC)
+{
+    struct Case {
+        Time t;
+        const char* want;
+    };
+    const Case cases[] = {
+        // The latest instant the file holds, shown east of UTC: year 10000 there.
+        {utc(9999y / December / 31, 23h, 59min, 59s, 0, 14 * 3600), "9999-12-31T23:59:59Z"},
+        {utc(9999y / December / 31, 23h, 0min, 0s, 0, 3 * 3600), "9999-12-31T23:00:00Z"},
+        // The earliest, shown west of it: year -1 there.
+        {utc(0y / January / 1, 0h, 0min, 0s, 0, -5 * 3600), "0000-01-01T00:00:00Z"},
+        // An offset of a day has no ±hh:mm form.
+        {utc(2024y / January / 1, 0h, 0min, 0s, 0, 24 * 3600), "2024-01-01T00:00:00Z"},
+        // Within the range the offset is kept.
+        {utc(9999y / December / 31, 20h, 59min, 59s, 0, 3 * 3600), "9999-12-31T23:59:59+03:00"},
+    };
+    for (const Case& c : cases) {
+        OtpURL ticket;
+        ticket.PAT.GenTime = c.t;
+        Json j;
+        ASSERT_NO_THROW(parseurl::to_json(j, ticket)) << c.want;
+        EXPECT_EQ(j["PAT"]["GenTime"], c.want);
+        OtpURL back;
+        parseurl::from_json(j, back);
+        EXPECT_EQ(back.PAT.GenTime, c.t) << c.want;
+    }
 }
 
 TEST(RFC3339, FormatsWallClockOfItsOwnOffset)

@@ -147,6 +147,83 @@ TEST_F(CryptDataTest, NeverFilledIsNullAndEmptiedIsAnEmptyArray)
     EXPECT_TRUE(plaintextOf(encrypt(s)).starts_with(R"({"Period":0,"Tickets":[{)"));
 }
 
+// The list operations keep the file's rule: null while the store never held
+// a ticket, [] once it held one and is empty again.
+TEST_F(CryptDataTest, TicketOperationsKeepTheNullRule)
+{
+    using Op = std::function<void(store::UserData&)>;
+    const auto add = [](const char* issuer) { return Op([=](store::UserData& d) { d.AddTicket(makeTicket(issuer)); }); };
+    const Op removeFirst = [](store::UserData& d) { EXPECT_TRUE(d.RemoveTicket(0)); };
+    const Op clear = [](store::UserData& d) { d.ClearTickets(); };
+    const struct {
+        const char* name;
+        std::vector<Op> ops;
+        const char* json;  // the plaintext starts so
+    } cases[] = {
+        {"never held", {}, R"({"Period":0,"Tickets":null})"},
+        {"cleared without ever holding one", {clear}, R"({"Period":0,"Tickets":null})"},
+        {"nothing at the position",
+         {[](store::UserData& d) {
+              EXPECT_FALSE(d.RemoveTicket(0));
+              EXPECT_FALSE(d.RemoveTicket(-1));
+              EXPECT_FALSE(d.ReplaceTicket(0, makeTicket("x")));
+          }},
+         R"({"Period":0,"Tickets":null})"},
+        {"added", {add("a")}, R"({"Period":0,"Tickets":[{"Type":"totp","Issuer":"a")"},
+        {"added then removed", {add("a"), removeFirst}, R"({"Period":0,"Tickets":[]})"},
+        {"added twice then cleared", {add("a"), add("b"), clear}, R"({"Period":0,"Tickets":[]})"},
+        {"removed first of two", {add("a"), add("b"), removeFirst}, R"({"Period":0,"Tickets":[{"Type":"totp","Issuer":"b")"},
+        {"replaced",
+         {add("a"), add("b"), [](store::UserData& d) { EXPECT_TRUE(d.ReplaceTicket(1, makeTicket("c"))); }},
+         R"({"Period":0,"Tickets":[{"Type":"totp","Issuer":"a")"},
+    };
+    for (const auto& c : cases) {
+        store::Service s;
+        s.Lock();
+        for (const Op& op : c.ops) {
+            op(s.Data);
+        }
+        s.Unlock();
+        const std::string json = plaintextOf(encrypt(s));
+        EXPECT_TRUE(json.starts_with(c.json)) << c.name << ": " << json;
+
+        // And the rule survives a load and a save.
+        store::Service back;
+        ASSERT_TRUE(back.DecryptData(kPin, kSalt, encrypt(s)).has_value()) << c.name;
+        EXPECT_EQ(plaintextOf(encrypt(back)), json) << c.name;
+    }
+
+    // Loaded as null, emptied after an add: [].
+    store::Service s;
+    ASSERT_TRUE(s.DecryptData(kPin, kSalt, textOf(R"({"Period":5,"Tickets":null})")).has_value());
+    s.Data.AddTicket(makeTicket("a"));
+    s.Data.ClearTickets();
+    EXPECT_EQ(plaintextOf(encrypt(s)), R"({"Period":5,"Tickets":[]})");
+}
+
+TEST_F(CryptDataTest, ReplacedAndRemovedTicketsAreInPlaceAndIntactWhenStillHeld)
+{
+    store::Service s;
+    const auto a = makeTicket("a"), b = makeTicket("b"), c = makeTicket("c");
+    a->RawSecret = b->RawSecret = c->RawSecret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
+    s.Data.AddTicket(a);
+    s.Data.AddTicket(b);
+    s.Data.AddTicket(c);
+    EXPECT_TRUE(s.Data.ReplaceTicket(1, makeTicket("d")));
+    EXPECT_FALSE(s.Data.ReplaceTicket(3, makeTicket("e")));
+    EXPECT_TRUE(s.Data.RemoveTicket(0));
+    EXPECT_FALSE(s.Data.RemoveTicket(2));
+    ASSERT_EQ(s.Data.Tickets.size(), 2u);
+    EXPECT_EQ(s.Data.Tickets[0]->Issuer, "d");
+    EXPECT_EQ(s.Data.Tickets[1], c);
+    // Still held here, so not wiped by the store.
+    EXPECT_EQ(a->RawSecret, "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP");
+    EXPECT_EQ(b->Issuer, "b");
+    s.Data.ClearTickets();
+    EXPECT_TRUE(s.Data.Tickets.empty());
+    EXPECT_EQ(c->RawSecret, "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP");
+}
+
 TEST_F(CryptDataTest, WrongPinIsExactlyInvalidPadding)
 {
     store::Service source;
@@ -263,7 +340,34 @@ TEST_F(CryptDataTest, DamagedContentLeavesTheStoreAlone)
         ASSERT_FALSE(st.has_value()) << json;
         EXPECT_FALSE(st.error().Is(store::ErrInvalidPadding)) << json;
         EXPECT_FALSE(st.error().Text().empty());
+        // The user sees the reader's message, not nlohmann's "[json.exception…] ".
+        EXPECT_FALSE(st.error().Text().starts_with("[")) << st.error().Text();
         expectKnownStore(s, kept);
+    }
+}
+
+TEST_F(CryptDataTest, JSONErrorsReadWithoutTheLibraryPrefix)
+{
+    const struct {
+        std::string json;
+        std::string error;
+    } cases[] = {
+        {"", "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected "
+             "'[', '{', or a literal"},
+        {"{\"Period\":1", "parse error at line 1, column 12: syntax error while parsing object - unexpected end of "
+                          "input; expected '}'"},
+        {R"({"Tickets":[{"Digits":"six"}]})", R"(ticket field "Digits": expected a signed 64-bit integer, got string)"},
+        {R"({"Tickets":[{"PAT":{"GenTime":"yesterday"}}]})",
+         R"(ticket field "PAT.GenTime": parsing time "yesterday" as "2006-01-02T15:04:05Z07:00": )"
+         R"(cannot parse "yesterday" as "2006")"},
+        // Nesting is refused before it is built, also in the ticket file.
+        {R"({"Tickets":)" + std::string(64, '[') + std::string(64, ']') + "}", "JSON nests deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        store::Service s;
+        auto st = s.DecryptData(kPin, kSalt, textOf(c.json));
+        ASSERT_FALSE(st.has_value()) << c.json;
+        EXPECT_EQ(st.error().Text(), c.error) << c.json;
     }
 }
 

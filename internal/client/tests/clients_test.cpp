@@ -1,0 +1,169 @@
+// What the four server clients do alike, one table row per client.
+#include <chrono>
+#include <functional>
+#include <future>
+#include <ostream>
+#include <stop_token>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "client/pushauth/pushauth.h"
+#include "client/removedtokens/removedtokens.h"
+#include "client/updatetokens/updatetokens.h"
+#include "client/zorticket/zorclient.h"
+#include "global/jsonread.h"
+#include "testserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using clienttest::Reply;
+using clienttest::TestServer;
+
+// Far below the clients' 60-second time-out: only the cancel ends a request
+// to a silent server this soon.
+constexpr auto kPrompt = 10s;
+
+// One request of one client to `address`, its outcome reduced to the error.
+using Call = std::function<global::Status(const std::string& address, std::stop_token stop)>;
+
+template <class T>
+global::Status statusOf(const global::Result<T>& r)
+{
+    if (!r) {
+        return std::unexpected(r.error());
+    }
+    return {};
+}
+
+global::Status pushAnswer(const std::string& address, std::stop_token stop)
+{
+    const pushauth::AnswerData data{
+        {"tokenUID", "t1"}, {"sessionID", "s1"}, {"address", address}, {"authkey", "key"}, {"totp", "123456"}};
+    return pushauth::PushAuthClient{}.UserAnswerRequest(data, true, std::move(stop));
+}
+
+global::Status pendingPush(const std::string& address, std::stop_token stop)
+{
+    return statusOf(updatetokens::UpdateTokenClient{}.UpdateTokensRequest(address, {"t1"}, std::move(stop)).Requests);
+}
+
+global::Status removedTokens(const std::string& address, std::stop_token stop)
+{
+    return statusOf(removedtokens::RemovedTokens{}.RemoveTokensRequest(address, {"t1"}, std::move(stop)));
+}
+
+global::Status activation(const std::string& address, std::stop_token stop)
+{
+    return statusOf(zorticket::ZorClient{}.ZorClientRequest(parseurl::ZorURL{"0f1e", address, "", "6"}, std::move(stop)));
+}
+
+struct CancelCase {
+    const char* name;
+    Call call;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class ClientCancel : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(ClientCancel, StopFromAnotherThreadEndsASilentRequestAtOnce)
+{
+    TestServer server;
+    server.Hold();  // the request is read but never answered
+    std::stop_source stop;
+    const auto started = std::chrono::steady_clock::now();
+    auto pending = std::async(std::launch::async,
+                              [&, token = stop.get_token()] { return GetParam().call(server.Address(), token); });
+    ASSERT_TRUE(server.WaitForRequests(1));
+    stop.request_stop();
+    ASSERT_EQ(pending.wait_for(kPrompt), std::future_status::ready) << "cancel did not end the request";
+    const global::Status got = pending.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kPrompt);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_TRUE(got.error().Is(client::ErrCanceled())) << got.error().Text();
+    EXPECT_NE(got.error().Text().find("context canceled"), std::string::npos) << got.error().Text();
+}
+
+TEST_P(ClientCancel, StopBeforeTheCallSendsNothing)
+{
+    TestServer server;
+    std::stop_source stop;
+    stop.request_stop();
+    const global::Status got = GetParam().call(server.Address(), stop.get_token());
+    ASSERT_FALSE(got.has_value());
+    EXPECT_TRUE(got.error().Is(client::ErrCanceled())) << got.error().Text();
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+// A token that is never stopped changes nothing.
+TEST_P(ClientCancel, UnstoppedTokenLetsTheAnswerThrough)
+{
+    TestServer server;
+    server.SetReply({500, R"({"message":"busy"})"});
+    std::stop_source stop;
+    const global::Status got = GetParam().call(server.Address(), stop.get_token());
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().Text(), "busy");
+    EXPECT_FALSE(got.error().Is(client::ErrCanceled()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ClientCancel,
+                         ::testing::Values(CancelCase{"PushAnswer", pushAnswer},
+                                           CancelCase{"PendingPush", pendingPush},
+                                           CancelCase{"RemovedTokens", removedTokens}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Brackets nested down to `depth` levels (the outer object is level 1), as
+// much of a 1 MiB answer as `depth` asks for.
+std::string nestedAnswer(const std::string& key, std::size_t depth)
+{
+    return "{\"" + key + "\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+struct NestedCase {
+    const char* name;
+    Call call;
+    int status;       // the status whose body the client reads
+    std::string key;  // the member the nesting hides under
+};
+
+void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.name; }
+
+class ClientNestedAnswer : public ::testing::TestWithParam<NestedCase> {};
+
+TEST_P(ClientNestedAnswer, DeepNestingIsAClearErrorNotACrash)
+{
+    const NestedCase& c = GetParam();
+    TestServer server;
+    // Just under the 1 MiB answer limit, and just past the depth limit.
+    for (const std::size_t depth : {std::size_t{(1 << 19) - 64}, global::kMaxJSONDepth + 1}) {
+        server.SetReply({c.status, nestedAnswer(c.key, depth)});
+        const global::Status got = c.call(server.Address(), {});
+        ASSERT_FALSE(got.has_value()) << depth;
+        EXPECT_EQ(got.error().Text(), "JSON nests deeper than 64 levels") << depth;
+    }
+}
+
+// At the limit the answer is read; what the client then makes of it is its
+// own business, but it is not the depth error.
+TEST_P(ClientNestedAnswer, NestingAtTheLimitIsRead)
+{
+    const NestedCase& c = GetParam();
+    TestServer server;
+    server.SetReply({c.status, nestedAnswer(c.key, global::kMaxJSONDepth)});
+    const global::Status got = c.call(server.Address(), {});
+    if (!got) {
+        EXPECT_EQ(got.error().Text().find("deeper"), std::string::npos) << got.error().Text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ClientNestedAnswer,
+                         ::testing::Values(NestedCase{"Activation", activation, 200, "mobileotp"},
+                                           NestedCase{"PushAnswer", pushAnswer, 500, "message"},
+                                           NestedCase{"PendingPush", pendingPush, 200, "availableTokens"},
+                                           NestedCase{"RemovedTokens", removedTokens, 200, "tokens"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
