@@ -28,11 +28,7 @@ Removal eraseTicket(Service& service, FindPosition findPosition)
     auto& tickets = service.Data.Tickets;
     const std::int64_t position = findPosition(tickets);
     Removal result;
-    if (position >= 0 && static_cast<std::size_t>(position) < tickets.size()) {
-        tickets.erase(tickets.begin() + position);
-        service.Data.TicketsNull = false;
-        result.removed = true;
-    }
+    result.removed = service.Data.RemoveTicket(position);
     result.nowEmpty = tickets.empty();
     service.Unlock();
     return result;

@@ -74,6 +74,9 @@ TEST(RealClockTest, TimersFireOnAnotherThreadAndStopEndsThem)
     std::thread::id firedOn;
     int ticks = 0;
     std::shared_ptr<Timer> ticker;
+    // Held while the handle is stored: the first tick may come before Every
+    // returns, and the callback reads the handle under the same lock.
+    std::unique_lock starting(mu);
     ticker = clock->Every(1ms, [&] {
         std::lock_guard lock(mu);
         firedOn = std::this_thread::get_id();
@@ -82,6 +85,7 @@ TEST(RealClockTest, TimersFireOnAnotherThreadAndStopEndsThem)
         }
         cv.notify_all();
     });
+    starting.unlock();
     ASSERT_TRUE(waitFor(mu, cv, [&] { return ticks >= 3; }));
     EXPECT_NE(firedOn, std::this_thread::get_id());
 

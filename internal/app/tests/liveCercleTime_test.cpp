@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/store/tests/datahome.h"
+#include "tests/support/datahome.h"
 #include "parseurl/otpurl_json.h"
 #include "parseurl/parseOtpauthURL.h"
 #include "parseurl/rfc3339.h"
 #include "store/service.h"
 
 namespace {
+
+using testsupport::ScopedDataHome;
 
 using namespace std::chrono;
 using std::int64_t;

@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "datahome.h"
+#include "tests/support/datahome.h"
 #include "store/service.h"
 #include "tests/support/freedscan.h"
 #include "tickets.h"
 
 namespace {
+
+using testsupport::ScopedDataHome;
 
 constexpr std::string_view kPin = "1234";
 constexpr std::string_view kSalt{"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10", 16};

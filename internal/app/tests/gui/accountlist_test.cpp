@@ -172,10 +172,11 @@ TEST_F(ListTest, StopUpdateListTwiceIsHarmless)
     add(totp("Bank", "alice"));
     showMain();
     const QString before = title(0);
-    ASSERT_EQ(clock->Pending(), 1u);
+    // The main page runs the list refresh and the auto-lock countdown.
+    const std::size_t running = clock->Pending();
     service->stopUpdateList();
     service->stopUpdateList();
-    EXPECT_EQ(clock->Pending(), 0u);
+    EXPECT_EQ(clock->Pending(), running - 1);
     advance(30s);  // a new time step: a running refresh would show a new code
     EXPECT_EQ(title(0), before);
 }
