@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -81,7 +82,9 @@ protected:
     {
         // No flow may outlive its test: the server goes before the service.
         server.Release();
-        EXPECT_TRUE(waitFor([this] { return service->workers().Running() == 0; })) << "a flow is still running";
+        if (service) {
+            EXPECT_TRUE(flowsDone()) << "a flow is still running";
+        }
     }
 
     // The activation link as the organisation hands it out.
@@ -182,7 +185,11 @@ protected:
         }
         return out;
     }
-    std::string countText() { return find<QLabel>("countLabel")->text().toStdString(); }
+    std::string countText()
+    {
+        auto* label = find<QLabel>("countLabel");
+        return label ? label->text().toStdString() : std::string();
+    }
     std::string page() { return window->Content()->objectName().toStdString(); }
 
     testsupport::ScopedDataHome dataHome;
@@ -296,6 +303,30 @@ TEST_F(AddAccountTest, CancelDuringAHeldRequestEndsItAtOnceAndLeavesNothing)
     EXPECT_FALSE(service->popupIsActive);
 }
 
+// Closing the program while the server holds its answer: the service's
+// shutdown stops both workers at once instead of waiting for the server.
+TEST_F(AddAccountTest, ShutdownDuringAHeldRequestEndsTheFlowAtOnce)
+{
+    answer("Org", "alice");
+    server.Hold();
+    paste(link());
+    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_TRUE(waitFor([this] { return shown("activationPopUp"); }));
+
+    window.reset();
+    drain();
+    std::promise<void> ended;
+    std::thread closing([this, &ended] {
+        service.reset();
+        ended.set_value();
+    });
+    const bool atOnce = ended.get_future().wait_for(10s) == std::future_status::ready;
+    server.Release();  // lets a stuck request go, so the test ends either way
+    closing.join();
+    EXPECT_TRUE(atOnce) << "shutdown waited for the server";
+    drain();  // what the workers posted finds no window and does nothing
+}
+
 // While the server takes its time, the window keeps taking events: the tap
 // returned, the progress pop-up is up, and the late answer is still taken.
 TEST_F(AddAccountTest, SlowServerKeepsTheWindowResponsive)
@@ -356,7 +387,7 @@ TEST_F(AddAccountTest, SaveFailureShowsTheErrorPageAndKeepsTheTicketInMemory)
         return global::Fail("disk full");
     });
     addAccount("Org", "alice");
-    EXPECT_EQ(page(), "errorPage");
+    ASSERT_EQ(page(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Account was not saved!");
     EXPECT_EQ(find<QLabel>("errorText")->text(), "disk full");
     EXPECT_EQ(tickets().size(), 1u);
