@@ -20,6 +20,9 @@
 #include "i18n/i18n.h"
 #include "tests/support/datahome.h"
 
+// The add-account pop-ups (addflow_screenshots.cpp).
+bool addFlowShots(app::Service& service, const QDir& folder);
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -143,6 +146,7 @@ int main(int argc, char** argv)
         service.SetClock(clock);
         ok &= shellShots(service, folder);
         ok &= pinShots(service, *clock, folder);
+        ok &= addFlowShots(service, folder);
     }
     return ok ? 0 : 1;
 }
