@@ -232,6 +232,10 @@ private:
     void fail(const char* titleKey, const Error& err)
     {
         onGui(flow_->window, [service = &s_, flow = flow_, titleKey, err](Window* w) {
+            // A cancel tapped meanwhile asked for nothing more to be shown.
+            if (flow->cancel.stop_requested()) {
+                return;
+            }
             closePopUp(flow->progress);
             service->errorPage(true, i18n::T(titleKey), err, [service] { service->popupIsActive = false; }, w);
         });
@@ -242,7 +246,9 @@ private:
     {
         RunOnGui([service = &s_, flow = flow_, position, ticket = std::move(ticket)] {
             Window* w = flow->window.data();
-            if (!w) {
+            // Gone with the window, or cancelled after the answer came: the
+            // account is not added.
+            if (!w || flow->cancel.stop_requested()) {
                 flow->outcome->Put(AddOutcome::Error);
                 return;
             }

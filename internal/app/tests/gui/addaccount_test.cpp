@@ -378,6 +378,7 @@ TEST_F(AddAccountTest, EmptyFieldGivesTheEmptyFieldDialog)
     EXPECT_EQ(find<QLabel>("errorDialogMessage")->text(), "An empty field was detected! Please insert a link");
     click("dialogDismiss");
     EXPECT_TRUE(inputShown());
+    EXPECT_TRUE(service->popupIsActive) << "the input pop-up is still open";
     EXPECT_EQ(page(), "startPage");
 }
 
