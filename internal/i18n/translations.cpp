@@ -64,6 +64,8 @@ constexpr Row rows[] = {
     {"getotp.canceled", R"(Cancel)", R"(Отменить)"},
     {"getotp.activation", R"(## Account activation)", R"(## Активация аккаунта)"},
     {"getotp.cancel", R"(Cancel)", R"(Отмена)"},
+    {"getotp.link_entry", R"(Activation link)", R"(Ссылка активации)"},
+    {"getotp.activation_progress", R"(Activating the account)", R"(Идёт активация аккаунта)"},
     {"listotp.request_it_department", R"(Recovery may require contacting the organization's IT department)", R"(Для восстановления может потребоваться обращение в IT-службу организации)"},
     {"listotp.fail_response", R"(Failed to get data from the server!)", R"(Не удалось получить данные от сервера!)"},
     {"listotp.delete_token", R"(Delete token permanently?)", R"(Удалить токен безвозвратно?)"},

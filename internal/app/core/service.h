@@ -9,11 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/core/autoLock.h"
+#include "app/core/addTicket.h"
 #include "app/core/clock.h"
+#include "app/core/oneslot.h"
 #include "app/core/statusmap.h"
 #include "app/core/workers.h"
 #include "client/pushauth/pushauth.h"
@@ -29,11 +33,14 @@ class QPushButton;
 class QString;
 class QToolBar;
 class QWidget;
+template <class T>
+class QPointer;
 
 namespace app {
 
 class AccountCard;
 class AccountList;
+class PopUp;
 class ValidPasswordEntry;
 class Window;
 
@@ -262,6 +269,31 @@ public:
 
     // Opens the manual-input pop-up for an activation link.
     void openUrlPopUp(Window* window);
+    // The whole add flow for one pasted link, run on a worker: parse it, ask
+    // the server on a second worker while the progress pop-up shows, store
+    // the ticket, save, and refresh the main page. Every outcome is shown
+    // through `window` on the GUI thread; `stop` ends the wait at shutdown.
+    void getOtp(std::string link, QPointer<Window> window, std::stop_token stop);
+    // Shows the progress pop-up of an activation; its cancel button hides it
+    // and requests `cancel`, which ends the request at once. GUI thread.
+    PopUp* activationPopUp(Window* window, std::stop_source cancel);
+
+    // --- duplicate accounts (accounts/dublicateToken.cpp, core/addTicket.cpp)
+
+    // The position of the first ticket with the same issuer and account name
+    // as `ticket`, and whether there is one.
+    std::pair<std::int64_t, bool> checkDublicateToken(const parseurl::OtpURL& ticket);
+    // Asks whether the new `ticket` overwrites the one at `position` or is
+    // added beside it; either answer stores it and reports AddOutcome::Add to
+    // `outcome`. GUI thread.
+    void overWrtDbtTokenPopUp(std::int64_t position, store::TicketRef ticket, Window* window,
+                              std::shared_ptr<OneSlot<AddOutcome>> outcome);
+    // Appends `ticket` to the store's list under the exclusive lock.
+    void appendTicket(store::TicketRef ticket);
+    // Puts `ticket` in place of the one at `position` when that is still the
+    // same account, else appends it (see overwriteOrAppend). True when it
+    // replaced.
+    bool overwriteTicket(std::int64_t position, store::TicketRef ticket);
 
     // --- lock period and auto-lock (core/lockPeriod.cpp,
     //     settings/selectionPinCodePeriod.cpp, settings/lockApplication.cpp)

@@ -92,7 +92,7 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     ASSERT_EQ(table.size(), 2u);
     const auto& ru = table.at("ru");
     const auto& en = table.at("en");
-    EXPECT_EQ(ru.size(), 98u);
+    EXPECT_EQ(ru.size(), 100u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;

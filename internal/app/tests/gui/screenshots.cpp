@@ -3,7 +3,8 @@
 // error page, the custom dialog, the set-PIN page, the PIN entry page, its
 // wrong-PIN pop-up, the lockout message and the wipe page; then the lock
 // period and language pages (settingsscreenshots.cpp) and the main page with
-// its account cards (listshots.cpp).
+// its account cards (listshots.cpp), the add-account pop-ups
+// (addflow_screenshots.cpp).
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,9 @@
 #include "i18n/i18n.h"
 #include "listshots.h"
 #include "tests/support/datahome.h"
+
+// The add-account pop-ups (addflow_screenshots.cpp).
+bool addFlowShots(app::Service& service, const QDir& folder);
 
 namespace {
 
@@ -150,6 +154,7 @@ int main(int argc, char** argv)
         ok &= shellShots(service, folder);
         ok &= pinShots(service, *clock, folder);
         ok &= settingsShots(service, folder);
+        ok &= addFlowShots(service, folder);
     }
     ok &= listShots(clock, dataHome.root() / "list-data", folder);
     return ok ? 0 : 1;

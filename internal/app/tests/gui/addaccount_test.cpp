@@ -1,0 +1,470 @@
+// The add-account flow against a real organisation server on 127.0.0.1 that
+// answers "/register" with an AES-GCM-encrypted account.
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/shared.h"
+#include "app/shell/popup.h"
+#include "client/request/base64.h"
+#include "client/tests/testserver.h"
+#include "global/base32.h"
+#include "guitest.h"
+#include "store/service.h"
+#include "tests/support/datahome.h"
+
+namespace app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using clienttest::Reply;
+using clienttest::TestServer;
+
+constexpr char kPin[] = "135790";
+
+std::vector<unsigned char> randomBytes(std::size_t n)
+{
+    std::vector<unsigned char> out(n);
+    EXPECT_EQ(RAND_bytes(out.data(), static_cast<int>(n)), 1);
+    return out;
+}
+
+std::string urlBase64(const std::vector<unsigned char>& data)
+{
+    std::string s = client::Base64Encode(data);
+    for (char& c : s) {
+        c = c == '+' ? '-' : c == '/' ? '_' : c;
+    }
+    return s;
+}
+
+// What the organisation's server does: AES-128-GCM under the link's key,
+// sent as "nonce.ciphertext.tag".
+std::string seal(const std::vector<unsigned char>& key, const std::string& plain)
+{
+    std::vector<unsigned char> nonce = randomBytes(12), out(plain.size() + 16), tag(16);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int n = 0, last = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, key.data(), nonce.data()), 1);
+    EXPECT_EQ(EVP_EncryptUpdate(ctx.get(), out.data(), &n, reinterpret_cast<const unsigned char*>(plain.data()),
+                                static_cast<int>(plain.size())),
+              1);
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx.get(), out.data() + n, &last), 1);
+    out.resize(static_cast<std::size_t>(n + last));
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, tag.data()), 1);
+    return urlBase64(nonce) + "." + urlBase64(out) + "." + urlBase64(tag);
+}
+
+class AddAccountTest : public GuiTest {
+protected:
+    AddAccountTest()
+    {
+        service->pin = kPin;
+        service->MainPage(window.get());
+    }
+
+    ~AddAccountTest() override
+    {
+        // No flow may outlive its test: the server goes before the service.
+        server.Release();
+        if (service) {
+            EXPECT_TRUE(flowsDone()) << "a flow is still running";
+        }
+    }
+
+    // The activation link as the organisation hands it out.
+    std::string link(const std::string& address) const
+    {
+        std::string text = global::Base32Encode(key);
+        while (!text.empty() && text.back() == '=') {
+            text.pop_back();
+        }
+        return "zorticket://{3f2a-11ee-b9d1}?address=" + address + "&key=" + text + "&pinLen=6";
+    }
+    std::string link() const { return link(server.Address()); }
+
+    // The decrypted account content the server delivers.
+    static std::string content(const std::string& issuer, const std::string& name,
+                               const std::string& secret = "JBSWY3DPEHPK3PXP")
+    {
+        return nlohmann::json{{"otp", "otpauth://totp/" + issuer + ":" + name + "?secret=" + secret + "&digits=6"},
+                              {"tokenUID", "uid-" + name},
+                              {"authkey", "signing-key"}}
+            .dump();
+    }
+    Reply encrypted(const std::string& plain, const std::string& member = "mobileotp") const
+    {
+        return Reply{200, nlohmann::json{{member, seal(key, plain)}}.dump()};
+    }
+    void answer(const std::string& issuer, const std::string& name, const std::string& secret = "JBSWY3DPEHPK3PXP")
+    {
+        server.SetReply(encrypted(content(issuer, name, secret)));
+    }
+
+    // Opens the input pop-up from the page on screen, as the user would.
+    void openInput()
+    {
+        click(window->Content()->objectName() == "startPage" ? "startAdd" : "addButton");
+        ASSERT_TRUE(inputShown());
+    }
+    bool inputShown() { return shown("urlPopUp"); }
+    bool shown(const QString& name)
+    {
+        drain();
+        auto* w = window->findChild<QWidget*>(name);
+        return w && w->isVisible();
+    }
+    void paste(const std::string& text)
+    {
+        openInput();
+        find<QPlainTextEdit>("urlEntry")->setPlainText(QString::fromStdString(text));
+        click("urlAdd");
+    }
+    // Waits for a loopback answer: runs the event loop until `done` holds,
+    // within a generous bound.
+    bool waitFor(const std::function<bool()>& done)
+    {
+        const auto bound = std::chrono::steady_clock::now() + 10s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > bound) {
+                return false;
+            }
+            drain();
+            std::this_thread::sleep_for(1ms);
+        }
+        drain();
+        return true;
+    }
+    bool flowsDone()
+    {
+        return waitFor([this] { return service->workers().Running() == 0; });
+    }
+    // Pastes the link for an account and waits for the flow to end.
+    void addAccount(const std::string& issuer, const std::string& name,
+                    const std::string& secret = "JBSWY3DPEHPK3PXP")
+    {
+        answer(issuer, name, secret);
+        paste(link());
+        ASSERT_TRUE(flowsDone());
+    }
+
+    std::vector<parseurl::OtpURL> tickets()
+    {
+        std::vector<parseurl::OtpURL> out;
+        for (const auto& item : service->Iter()) {
+            out.push_back(*item.Value);
+        }
+        return out;
+    }
+    // The tickets data.cfg holds, read back with the PIN.
+    std::vector<parseurl::OtpURL> savedTickets()
+    {
+        std::ifstream in(dir / "data.cfg", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        store::Service saved;
+        EXPECT_TRUE(saved.DecryptData(kPin, salt, text.str()));
+        std::vector<parseurl::OtpURL> out;
+        for (const auto& t : saved.Data.Tickets) {
+            out.push_back(*t);
+        }
+        return out;
+    }
+    std::string countText()
+    {
+        auto* label = find<QLabel>("countLabel");
+        return label ? label->text().toStdString() : std::string();
+    }
+    std::string page() { return window->Content()->objectName().toStdString(); }
+
+    testsupport::ScopedDataHome dataHome;
+    TestServer server;
+    std::vector<unsigned char> key = randomBytes(16);
+};
+
+TEST_F(AddAccountTest, FirstAccountReplacesTheStartPageAndASecondRaisesTheCount)
+{
+    ASSERT_EQ(page(), "startPage");
+    addAccount("Org", "alice");
+    EXPECT_EQ(page(), "mainPage");
+    EXPECT_EQ(countText(), "Count: 1");
+    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(shown("urlPopUp"));
+    EXPECT_FALSE(shown("activationPopUp"));
+
+    // The request as the server saw it, and the ticket as it was stored.
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].Path, "/register");
+    EXPECT_EQ(server.Requests()[0].Body, R"({"reqID":"3f2a11eeb9d1","pin":"","language":"en"})");
+    const auto saved = savedTickets();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Issuer, "Org");
+    EXPECT_EQ(saved[0].Account, "alice");
+    EXPECT_EQ(saved[0].RawSecret, "JBSWY3DPEHPK3PXP");
+    EXPECT_EQ(saved[0].AT.Address, server.Address());
+    EXPECT_EQ(saved[0].AT.TypeAccount, "mobileotp");
+    EXPECT_EQ(saved[0].AT.TokenUID, "uid-alice");
+
+    addAccount("Org", "bob");
+    EXPECT_EQ(page(), "mainPage");
+    EXPECT_EQ(countText(), "Count: 2");
+    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_EQ(savedTickets().size(), 2u);
+}
+
+TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaisesIt)
+{
+    addAccount("Org", "alice", "AAAAAAAA");
+    addAccount("Org", "bob", "BBBBBBBB");
+
+    // Same issuer and name as the first: the question, and no change yet.
+    answer("Org", "alice", "CCCCCCCC");
+    paste(link());
+    ASSERT_TRUE(waitFor([this] { return shown("dublicatePopUp"); }));
+    EXPECT_FALSE(shown("activationPopUp"));
+    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_EQ(tickets().size(), 2u);
+    EXPECT_EQ(find<QLabel>("dublicateQuestion")->text(),
+              "Overwrite or duplicate token? The existing token will be lost if overwritten.");
+
+    click("overwriteButton");
+    ASSERT_TRUE(flowsDone());
+    EXPECT_EQ(countText(), "Count: 2");
+    EXPECT_EQ(tickets()[0].RawSecret, "CCCCCCCC");
+    EXPECT_EQ(tickets()[1].RawSecret, "BBBBBBBB");
+    EXPECT_EQ(savedTickets()[0].RawSecret, "CCCCCCCC");
+    EXPECT_FALSE(service->popupIsActive);
+
+    answer("Org", "alice", "DDDDDDDD");
+    paste(link());
+    ASSERT_TRUE(waitFor([this] { return shown("dublicatePopUp"); }));
+    click("duplicateButton");
+    ASSERT_TRUE(flowsDone());
+    EXPECT_EQ(countText(), "Count: 3");
+    ASSERT_EQ(savedTickets().size(), 3u);
+    EXPECT_EQ(savedTickets()[2].RawSecret, "DDDDDDDD");
+    EXPECT_EQ(savedTickets()[0].Account, savedTickets()[2].Account);
+    EXPECT_FALSE(service->popupIsActive);
+}
+
+// The list changes while the question is open (the duplicate is withdrawn):
+// "Overwrite" must not write where that ticket was.
+TEST_F(AddAccountTest, OverwriteAfterTheDuplicateWentAppends)
+{
+    addAccount("Org", "alice", "AAAAAAAA");
+    answer("Org", "alice", "CCCCCCCC");
+    paste(link());
+    ASSERT_TRUE(waitFor([this] { return shown("dublicatePopUp"); }));
+    service->Lock();
+    service->Data.Tickets.clear();
+    service->Unlock();
+
+    click("overwriteButton");
+    ASSERT_TRUE(flowsDone());
+    ASSERT_EQ(tickets().size(), 1u);
+    EXPECT_EQ(tickets()[0].RawSecret, "CCCCCCCC");
+    EXPECT_EQ(savedTickets().size(), 1u);
+}
+
+TEST_F(AddAccountTest, CancelDuringAHeldRequestEndsItAtOnceAndLeavesNothing)
+{
+    answer("Org", "alice");
+    server.Hold();
+    paste(link());
+    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_TRUE(waitFor([this] { return shown("activationPopUp"); }));
+    EXPECT_EQ(find<QLabel>("activationHeading")->text(), "Account activation");
+    EXPECT_TRUE(service->popupIsActive);
+
+    click("activationCancel");
+    EXPECT_FALSE(shown("activationPopUp"));
+    EXPECT_FALSE(service->popupIsActive);
+    // The server still holds its answer: the workers end because the
+    // request was cancelled, not because it was answered.
+    ASSERT_TRUE(flowsDone());
+    EXPECT_EQ(page(), "startPage");
+    EXPECT_TRUE(tickets().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "data.cfg"));
+    EXPECT_FALSE(service->popupIsActive);
+}
+
+// Closing the program while the server holds its answer: the service's
+// shutdown stops both workers at once instead of waiting for the server.
+TEST_F(AddAccountTest, ShutdownDuringAHeldRequestEndsTheFlowAtOnce)
+{
+    answer("Org", "alice");
+    server.Hold();
+    paste(link());
+    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_TRUE(waitFor([this] { return shown("activationPopUp"); }));
+
+    window.reset();
+    drain();
+    std::promise<void> ended;
+    std::thread closing([this, &ended] {
+        service.reset();
+        ended.set_value();
+    });
+    const bool atOnce = ended.get_future().wait_for(10s) == std::future_status::ready;
+    server.Release();  // lets a stuck request go, so the test ends either way
+    closing.join();
+    EXPECT_TRUE(atOnce) << "shutdown waited for the server";
+    drain();  // what the workers posted finds no window and does nothing
+}
+
+// While the server takes its time, the window keeps taking events: the tap
+// returned, the progress pop-up is up, and the late answer is still taken.
+TEST_F(AddAccountTest, SlowServerKeepsTheWindowResponsive)
+{
+    answer("Org", "alice");
+    server.Hold();
+    paste(link());
+    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_TRUE(waitFor([this] { return shown("activationPopUp"); }));
+    EXPECT_EQ(service->workers().Running(), 2u) << "the flow and its request";
+    EXPECT_TRUE(find<QPushButton>("activationCancel")->isEnabled());
+
+    server.Release();
+    ASSERT_TRUE(flowsDone());
+    EXPECT_FALSE(shown("activationPopUp"));
+    EXPECT_EQ(page(), "mainPage");
+    EXPECT_EQ(countText(), "Count: 1");
+}
+
+TEST_F(AddAccountTest, WrongFormatKeepsTheInputPopUpOpenBehindTheDialog)
+{
+    paste("https://example.org/not-an-activation-link");
+    ASSERT_TRUE(waitFor([this] { return shown("errorDialogMessage"); }));
+    EXPECT_EQ(find<QLabel>("dialogTitle")->text(), "Padding error");
+    EXPECT_EQ(find<QLabel>("errorDialogMessage")->text(),
+              "Invalid data format. Please check that the entered data is correct");
+    EXPECT_TRUE(inputShown());
+    EXPECT_TRUE(service->popupIsActive);
+
+    click("dialogDismiss");
+    EXPECT_TRUE(inputShown());
+    EXPECT_EQ(find<QPlainTextEdit>("urlEntry")->toPlainText(), "https://example.org/not-an-activation-link");
+    EXPECT_TRUE(find<QPushButton>("urlAdd")->isEnabled()) << "the corrected text can be added";
+    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(server.Requests().empty());
+
+    click("urlCancel");
+    EXPECT_FALSE(inputShown());
+    EXPECT_FALSE(service->popupIsActive);
+}
+
+TEST_F(AddAccountTest, EmptyFieldGivesTheEmptyFieldDialog)
+{
+    openInput();
+    EXPECT_TRUE(service->popupIsActive);
+    click("urlAdd");
+    EXPECT_EQ(service->workers().Running(), 0u) << "nothing to check";
+    ASSERT_TRUE(shown("errorDialogMessage"));
+    EXPECT_EQ(find<QLabel>("errorDialogMessage")->text(), "An empty field was detected! Please insert a link");
+    click("dialogDismiss");
+    EXPECT_TRUE(inputShown());
+    EXPECT_TRUE(service->popupIsActive) << "the input pop-up is still open";
+    EXPECT_EQ(page(), "startPage");
+}
+
+TEST_F(AddAccountTest, SaveFailureShowsTheErrorPageAndKeepsTheTicketInMemory)
+{
+    service->SetFileReplacer([](const std::filesystem::path&, std::string_view) -> Status {
+        return global::Fail("disk full");
+    });
+    addAccount("Org", "alice");
+    ASSERT_EQ(page(), "errorPage");
+    EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Account was not saved!");
+    EXPECT_EQ(find<QLabel>("errorText")->text(), "disk full");
+    EXPECT_EQ(tickets().size(), 1u);
+    EXPECT_TRUE(service->popupIsActive);
+
+    click("backButton");
+    EXPECT_EQ(page(), "mainPage");
+    EXPECT_EQ(countText(), "Count: 1");
+    EXPECT_FALSE(service->popupIsActive);
+}
+
+// Each bad input ends on the error page it calls for, stores nothing, and
+// the way back ends the flow.
+TEST_F(AddAccountTest, BadInputsShowTheirErrorAndStoreNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string()> prepare;  // the text to paste
+        const char* title;
+        const char* text;  // a part of the error's text
+    };
+    const Case cases[] = {
+        {"spaces instead of a link", [] { return std::string("zorticket address http"); },
+         "Invalid data!", "unsupported QR code format"},
+        {"a line break inside the address",
+         [this] { return link(server.Address() + "\n/x"); }, "Failed to activate account!",
+         "can't create request"},
+        {"100 kB of text",
+         [] { return "zorticket://" + std::string(100 * 1024, 'a') + " address http"; },
+         "Invalid data!", "unsupported QR code format"},
+        {"server down", [this] { return link(clienttest::ClosedAddress()); }, "Failed to activate account!",
+         "Failed to connect"},
+        {"500 with a message",
+         [this] {
+             server.SetReply(Reply{500, R"({"message":"request ID already used"})"});
+             return link();
+         },
+         "Failed to activate account!", "request ID already used"},
+        {"200 with garbage",
+         [this] {
+             server.SetReply(Reply{200, "<html>busy</html>"});
+             return link();
+         },
+         "Failed to activate account!", "syntax error"},
+        {"an account of an unknown kind",
+         [this] {
+             server.SetReply(encrypted(content("Org", "alice"), "mobilepush"));
+             return link();
+         },
+         "Failed to activate account!", "holds no account"},
+        {"an account that is not an otpauth link",
+         [this] {
+             server.SetReply(encrypted(R"({"otp":"https://example.org/totp/Org:alice?secret=AAAA"})"));
+             return link();
+         },
+         "Invalid data!", "invalid data format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paste(c.prepare());
+        ASSERT_TRUE(flowsDone());
+        ASSERT_EQ(page(), "errorPage");
+        EXPECT_EQ(find<QLabel>("errorTitle")->text().toStdString(), c.title);
+        const std::string text = find<QLabel>("errorText")->text().toStdString();
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        EXPECT_FALSE(shown("activationPopUp"));
+        EXPECT_FALSE(shown("urlPopUp"));
+        EXPECT_TRUE(tickets().empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "data.cfg"));
+        EXPECT_TRUE(service->popupIsActive) << "until the error page is left";
+
+        click("backButton");
+        EXPECT_EQ(page(), "startPage");
+        EXPECT_FALSE(service->popupIsActive);
+    }
+}
+
+}  // namespace
+}  // namespace app::testing

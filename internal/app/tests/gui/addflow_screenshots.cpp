@@ -1,0 +1,74 @@
+// The pop-ups of the add-account flow in both languages, for gui_screenshots:
+// the manual-input pop-up with a pasted link, the progress pop-up and the
+// duplicate question.
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <cstdio>
+#include <memory>
+#include <stop_token>
+#include <string>
+
+#include "app/core/service.h"
+#include "app/shell/window.h"
+#include "i18n/i18n.h"
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+bool saveShot(QWidget& w, const QDir& folder, const std::string& name)
+{
+    settle();
+    const QString path = folder.filePath(QString::fromStdString(name));
+    if (!w.grab().save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+// A fresh window showing the page the pop-ups open over.
+std::unique_ptr<app::Window> mainWindow(app::Service& service)
+{
+    auto window = std::make_unique<app::Window>("Vestrel 2FA Desktop");
+    window->SetFixedSize(QSize(320, 480));
+    window->show();
+    service.MainPage(window.get());
+    return window;
+}
+
+}  // namespace
+
+bool addFlowShots(app::Service& service, const QDir& folder)
+{
+    bool ok = true;
+    for (const std::string lang : {"en", "ru"}) {
+        i18n::SetLanguage(lang);
+
+        auto window = mainWindow(service);
+        service.openUrlPopUp(window.get());
+        window->findChild<QPlainTextEdit*>("urlEntry")
+            ->setPlainText("zorticket://3f2a11eeb9d1?address=https://auth.example.org&key=MFRGGZDFMZTWQ2LKNNWG23TPOA");
+        ok &= saveShot(*window, folder, "add-popup-" + lang + ".png");
+
+        window = mainWindow(service);
+        service.activationPopUp(window.get(), std::stop_source{});
+        ok &= saveShot(*window, folder, "activation-popup-" + lang + ".png");
+
+        window = mainWindow(service);
+        auto ticket = std::make_shared<parseurl::OtpURL>();
+        service.overWrtDbtTokenPopUp(0, ticket, window.get(), std::make_shared<app::OneSlot<app::AddOutcome>>());
+        ok &= saveShot(*window, folder, "duplicate-question-" + lang + ".png");
+    }
+    service.popupIsActive = false;
+    i18n::SetLanguage("en");
+    settle();
+    return ok;
+}
