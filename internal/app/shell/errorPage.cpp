@@ -55,7 +55,8 @@ void Service::simpleErrorDialog(const std::string& title, const std::string& mes
     label->setObjectName("errorDialogMessage");
     layout->addWidget(label);
 
-    customDialog* dialog = newCustomDialog(QString::fromStdString(title), "OK", std::move(action), content, window);
+    customDialog* dialog =
+        newCustomDialog(QString::fromStdString(title), translated("dialog.ok"), std::move(action), content, window);
     // Shown once: it goes when it closes.
     dialog->SetOnClosed([popup = dialog->popUp()] { popup->deleteLater(); });
     dialog->Show();

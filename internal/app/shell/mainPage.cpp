@@ -28,13 +28,15 @@ void Service::MainPage(Window* window)
     }
 
     QToolBar* bar = newToolbar("mainToolbar");
-    addToolbarAction(bar, "settings", "settingsButton", "Settings", [this, window] { showSettingMenu(window); });
+    addToolbarAction(bar, "settings", "settingsButton", translated("main.settings"),
+                     [this, window] { showSettingMenu(window); });
     bar->addWidget(spacer());
     bar->addWidget(newToolbarLabel(i18n::T("main.app_title")));
     bar->addWidget(spacer());
 
     auto* list = new QListWidget;
     list->setObjectName("accountList");
+    list->setAccessibleName(translated("main.accounts"));
     for (const auto& item : tickets) {
         list->addItem(QString::fromStdString(item.Value->Issuer + " (" + item.Value->Account + ")"));
     }
@@ -46,7 +48,8 @@ void Service::MainPage(Window* window)
 QWidget* Service::StartPage(Window* window)
 {
     QToolBar* bar = newToolbar("startToolbar");
-    addToolbarAction(bar, "settings", "settingsButton", "Settings", [this, window] { showSettingMenu(window); });
+    addToolbarAction(bar, "settings", "settingsButton", translated("main.settings"),
+                     [this, window] { showSettingMenu(window); });
 
     auto* area = new QWidget;
     area->setObjectName("startArea");

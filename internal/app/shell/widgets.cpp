@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -107,6 +108,16 @@ QString translated(std::string_view key)
     return QString::fromStdString(i18n::T(key));
 }
 
+QPushButton* textButton(std::string_view key, const QString& objectName, int padding)
+{
+    const QString text = translated(key);
+    const QString room(padding, ' ');
+    auto* button = new QPushButton(room + text + room);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    return button;
+}
+
 QWidget* twoRowForm(const QString& objectName, QWidget* first, QWidget* second)
 {
     auto* form = new QWidget;
@@ -124,6 +135,9 @@ QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QStrin
 {
     QAction* action = bar->addAction(myTheme{}.Icon(icon), accessibleName);
     action->setObjectName(objectName);
+    // The button shows no text, so its name is what a pointer's hover and a
+    // screen reader tell.
+    action->setToolTip(accessibleName);
     QObject::connect(action, &QAction::triggered, bar, [onTap = std::move(onTap)] { onTap(); });
     auto* button = static_cast<QToolButton*>(bar->widgetForAction(action));
     button->setObjectName(objectName);

@@ -92,7 +92,9 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     ASSERT_EQ(table.size(), 2u);
     const auto& ru = table.at("ru");
     const auto& en = table.at("en");
-    EXPECT_EQ(ru.size(), 92u);
+    // The program's 92 texts and the 9 names of its icon buttons, entries
+    // and lists for screen readers.
+    EXPECT_EQ(ru.size(), 101u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;
