@@ -149,32 +149,4 @@ QWidget* withMessageLine(PinLineEdit* entry)
     return field;
 }
 
-namespace {
-
-class FocusKeeper : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Only the first showing: a window restored later keeps the focus
-        // where the user left it.
-        if (event->type() == QEvent::Show) {
-            static_cast<QWidget*>(watched)->setFocus(Qt::OtherFocusReason);
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
-
-void keepInitialFocusOff(QWidget* page)
-{
-    page->setFocusPolicy(Qt::ClickFocus);
-    page->installEventFilter(new FocusKeeper(page));
-}
-
 }  // namespace app

@@ -118,8 +118,4 @@ protected:
     void enterPressed() override;
 };
 
-// Keeps the keyboard focus on `page` itself when it is shown, so that no
-// entry of it starts with the focus (Qt would give it to the first one).
-void keepInitialFocusOff(QWidget* page);
-
 }  // namespace app

@@ -139,6 +139,8 @@ QPushButton[importance="high"]:disabled, QPushButton[importance="danger"]:disabl
 QLineEdit, QPlainTextEdit, QTextEdit { background: @inputBackground; color: @foreground;
               border: @inputBorderWidth solid @inputBorder; border-radius: @inputRadius; padding: 4px; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: @primary; }
+/* A read-only text view is page text the user may select, not an input box. */
+QTextEdit[readOnly="true"] { background: transparent; border: none; padding: 0; }
 QToolBar { background: @background; border: none; spacing: @padding; padding: @padding; }
 QToolButton { border: none; border-radius: @selectionRadius; padding: @padding; }
 QToolButton:hover { background: @hover; }

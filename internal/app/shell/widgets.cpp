@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +95,34 @@ QWidget* vbox(std::initializer_list<QWidget*> items)
         layout->addWidget(item);
     }
     return box;
+}
+
+namespace {
+
+class FocusKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only the first showing: a window restored later keeps the focus
+        // where the user left it.
+        if (event->type() == QEvent::Show) {
+            static_cast<QWidget*>(watched)->setFocus(Qt::OtherFocusReason);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void keepInitialFocusOff(QWidget* page)
+{
+    page->setFocusPolicy(Qt::ClickFocus);
+    page->installEventFilter(new FocusKeeper(page));
 }
 
 QWidget* spacer()

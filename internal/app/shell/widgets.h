@@ -40,6 +40,11 @@ void fitText(QLabel* label);
 // A vertical stack with the theme's padding between the items.
 QWidget* vbox(std::initializer_list<QWidget*> items);
 
+// Keeps the keyboard focus on `page` itself when it is shown, so that no
+// entry or text of it starts with the focus (Qt would give it to the first
+// one).
+void keepInitialFocusOff(QWidget* page);
+
 // A widget that takes all free width of a toolbar or row.
 QWidget* spacer();
 

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolBar>
 
 #include "i18n/i18n.h"
@@ -321,7 +322,7 @@ TEST_F(PinPageTest, UndecodableTextGivesTheErrorPageAndBackReturnsToThePinPage)
         tryPin(kPin);
         EXPECT_EQ(window->Content()->objectName(), "errorPage");
         EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Error processing PIN code!");
-        EXPECT_FALSE(find<QLabel>("errorText")->text().isEmpty());
+        EXPECT_FALSE(find<QTextEdit>("errorText")->toPlainText().isEmpty());
         EXPECT_EQ(service->Counter, 1);
         click("backButton");
         EXPECT_EQ(count("pinPage"), 1);
