@@ -221,6 +221,7 @@ void Service::errorPinPopUp(const std::string& title, Window* window)
     palette.setColor(QPalette::Window, QColor(217, 217, 214, 255));
     plate->setPalette(palette);
     QPushButton* ok = textButton("dialog.ok", "pinPopUpOk", 3);
+    ok->setDefault(true);  // Return closes the pop-up
     stack->addWidget(plate);
     stack->addWidget(ok);
     ok->raise();
