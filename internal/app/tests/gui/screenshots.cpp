@@ -1,7 +1,9 @@
 // Draws the shell's windows and the PIN pages off screen and saves them as
 // PNG files into the folder given as the only argument: the alert window, the
 // error page, the custom dialog, the set-PIN page, the PIN entry page, its
-// wrong-PIN pop-up, the lockout message and the wipe page.
+// wrong-PIN pop-up, the lockout message and the wipe page; and, in English
+// and in Russian, the set-PIN page with a rule's message under its entries
+// and the error page with a long Windows path.
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <stdlib.h>
 
 #include "app/core/clock.h"
@@ -121,6 +124,34 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
     return ok;
 }
 
+// The shots that show long texts, in the current language; `suffix` ends
+// the file names.
+bool longTextShots(app::Service& service, const QDir& folder, const QString& suffix)
+{
+    bool ok = true;
+    app::Window window("Vestrel 2FA Desktop");
+    window.SetFixedSize(QSize(320, 480));
+    window.show();
+
+    window.SetContent(service.setPinPage(&window, false));
+    settle();
+    QTest::keyClicks(child<QLineEdit>(window, "pinEntry"), "12345");
+    QTest::keyClicks(child<QLineEdit>(window, "pinRepeatEntry"), "12345");
+    ok &= save(window, folder, ("set-pin-rule-message" + suffix + ".png").toUtf8().constData());
+
+    std::string path = "C:\\Users\\user\\AppData\\Roaming\\vestrel-2fa-desktop";
+    while (path.size() < 300) {
+        path += "\\Folder" + std::to_string(path.size());
+    }
+    service.errorPage(false, i18n::T("pinpage.wrong_reading"),
+                      global::Error::New("open " + path + "\\data.cfg: access denied"), {}, &window);
+    ok &= save(window, folder, ("error-page-long-path" + suffix + ".png").toUtf8().constData());
+
+    window.SetContent(nullptr);
+    settle();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -147,6 +178,9 @@ int main(int argc, char** argv)
         service.SetClock(clock);
         ok &= shellShots(service, folder);
         ok &= pinShots(service, *clock, folder);
+        ok &= longTextShots(service, folder, "");
+        i18n::SetLanguage("ru");
+        ok &= longTextShots(service, folder, "-ru");
     }
     std::error_code ec;
     fs::remove_all(scratch, ec);
