@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 #include "app/shell/icons.h"
 #include "app/shell/theme.h"
+#include "app/shell/widgets.h"
 
 namespace app {
 
@@ -15,6 +18,8 @@ PinLineEdit::PinLineEdit(QWidget* parent) : QLineEdit(parent)
 
     reveal_ = addAction(myTheme().Icon("visibility"), QLineEdit::TrailingPosition);
     reveal_->setObjectName("reveal");
+    reveal_->setText(translated("pin.show"));
+    reveal_->setToolTip(reveal_->text());
     connect(reveal_, &QAction::triggered, this, [this] { toggleReveal(); });
 
     indicator_ = addAction(ThemeIcon("error", myTheme().Color("error", Variant::Light)), QLineEdit::TrailingPosition);
@@ -50,9 +55,31 @@ void PinLineEdit::updateIndicator()
     // Like the toolkit's own entries, a rule's message waits until the user
     // has typed: a fresh page should not greet them with an error.
     const bool show = edited_ && !error_.isEmpty();
+    // The indicator's text is its name for screen readers.
+    indicator_->setText(error_);
     indicator_->setToolTip(error_);
     indicator_->setVisible(show);
     setToolTip(show ? error_ : QString());
+    setAccessibleDescription(show ? error_ : QString());
+    if (message_) {
+        message_->setText(show ? error_ : QString());
+        message_->setVisible(show && !isHidden());
+    }
+}
+
+void PinLineEdit::showMessagesIn(QLabel* line)
+{
+    message_ = line;
+    updateIndicator();
+}
+
+bool PinLineEdit::event(QEvent* event)
+{
+    // A page hides the entry during a lockout; its message goes with it.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        updateIndicator();
+    }
+    return QLineEdit::event(event);
 }
 
 void PinLineEdit::toggleReveal()
@@ -60,6 +87,8 @@ void PinLineEdit::toggleReveal()
     const bool reveal = !revealed();
     setEchoMode(reveal ? QLineEdit::Normal : QLineEdit::Password);
     reveal_->setIcon(myTheme().Icon(reveal ? "visibility_off" : "visibility"));
+    reveal_->setText(translated(reveal ? "pin.hide" : "pin.show"));
+    reveal_->setToolTip(reveal_->text());
 }
 
 void PinLineEdit::keyPressEvent(QKeyEvent* event)
@@ -91,32 +120,33 @@ void ValidPasswordEntry::enterPressed()
     }
 }
 
-namespace {
-
-class FocusKeeper : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Only the first showing: a window restored later keeps the focus
-        // where the user left it.
-        if (event->type() == QEvent::Show) {
-            static_cast<QWidget*>(watched)->setFocus(Qt::OtherFocusReason);
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
-
-void keepInitialFocusOff(QWidget* page)
+QWidget* withMessageLine(PinLineEdit* entry)
 {
-    page->setFocusPolicy(Qt::ClickFocus);
-    page->installEventFilter(new FocusKeeper(page));
+    auto* line = new QLabel;
+    line->setObjectName(entry->objectName() + "Message");
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    QFont font = line->font();
+    font.setPixelSize(myTheme{}.Size("helperText"));
+    line->setFont(font);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, myTheme{}.Color("error", Variant::Light));
+    line->setPalette(palette);
+    QSizePolicy policy = line->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    line->setSizePolicy(policy);
+    // An empty line still needs the height of one line of text.
+    line->setMinimumHeight(QFontMetrics(font).height());
+
+    auto* field = new QWidget;
+    field->setObjectName(entry->objectName() + "Field");
+    auto* stack = new QVBoxLayout(field);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(entry);
+    stack->addWidget(line);
+    entry->showMessagesIn(line);
+    return field;
 }
 
 }  // namespace app

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QLabel>
-
 #include <functional>
 #include <string>
 
@@ -15,9 +14,10 @@ namespace app {
 
 class Window;
 
-// A masked single-line entry with a control that reveals the text and an
-// indicator that shows the message of the entry's rule. The three PIN
-// entries below add only what they do on Enter.
+// A masked single-line entry with a control that reveals the text, an
+// indicator that shows the message of the entry's rule and, when the page
+// gives it one (withMessageLine), a line under it that shows the message as
+// text. The three PIN entries below add only what they do on Enter.
 class PinLineEdit : public QLineEdit {
 public:
     // Returns the message to show for a text; empty for none. The rule may
@@ -41,7 +41,12 @@ public:
     bool indicatorShown() const;
     bool revealed() const { return echoMode() == QLineEdit::Normal; }
 
+    // Shows the rule's message in `line` whenever the indicator is shown and
+    // the entry itself is not hidden.
+    void showMessagesIn(QLabel* line);
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Runs after the entry's ordinary handling of Return or keypad Enter.
     virtual void enterPressed() = 0;
@@ -55,7 +60,15 @@ private:
     bool edited_ = false;
     QAction* reveal_ = nullptr;
     QAction* indicator_ = nullptr;
+    QPointer<QLabel> message_;
 };
+
+// Puts `entry` above a message line of its own, for a page's form: the rule's
+// message in small text of the error colour, so it can be read without
+// finding the indicator's tooltip. The line keeps its room while empty, so
+// nothing on the page moves when a message comes or goes. The line is named
+// after the entry, with "Message" appended; name the entry first.
+QWidget* withMessageLine(PinLineEdit* entry);
 
 // The first entry of the set-PIN page: Enter hands the focus to `item`.
 class PasEntry : public PinLineEdit {
@@ -104,9 +117,5 @@ public:
 protected:
     void enterPressed() override;
 };
-
-// Keeps the keyboard focus on `page` itself when it is shown, so that no
-// entry of it starts with the focus (Qt would give it to the first one).
-void keepInitialFocusOff(QWidget* page);
 
 }  // namespace app

@@ -66,17 +66,16 @@ QWidget* Service::pinPage(Window* window, PinPageState state, std::string data)
     auto* entry = new ValidPasswordEntry;
     entry->setObjectName("pinEntry");
     entry->setPlaceholderText(translated("pinpage.enter_pin"));
+    entry->setAccessibleName(translated("pinpage.enter_pin"));
 
-    auto* form = twoRowForm("pinForm", spacer(), entry);
+    auto* form = twoRowForm("pinForm", spacer(), withMessageLine(entry));
     place(form, page, 20, 130 + dy, 250, 100);
 
-    auto* ok = new QPushButton("   OK   ");
-    ok->setObjectName("pinOk");
+    QPushButton* ok = textButton("dialog.ok", "pinOk", 3);
     SetImportance(ok, Importance::High);
     place(ok, page, 120, 215 + dy, 80, 50);
 
-    auto* warning = new QPushButton("   OK   ");
-    warning->setObjectName("pinWarningOk");
+    QPushButton* warning = textButton("dialog.ok", "pinWarningOk", 3);
     SetImportance(warning, Importance::High);
     place(warning, page, 120, 255 + dy, 80, 50);
     warning->hide();
@@ -221,8 +220,8 @@ void Service::errorPinPopUp(const std::string& title, Window* window)
     QPalette palette = plate->palette();
     palette.setColor(QPalette::Window, QColor(217, 217, 214, 255));
     plate->setPalette(palette);
-    auto* ok = new QPushButton("   OK   ");
-    ok->setObjectName("pinPopUpOk");
+    QPushButton* ok = textButton("dialog.ok", "pinPopUpOk", 3);
+    ok->setDefault(true);  // Return closes the pop-up
     stack->addWidget(plate);
     stack->addWidget(ok);
     ok->raise();

@@ -76,15 +76,17 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
     auto* first = new PasEntry;
     first->setObjectName("pinEntry");
     first->setPlaceholderText(translated("setpin.pin"));
+    first->setAccessibleName(translated("setpin.pin"));
     auto* second = new ValidPasEntry;
     second->setObjectName("pinRepeatEntry");
     second->setPlaceholderText(translated("setpin.pin_repeat"));
+    // Both placeholders read "PIN code"; a screen reader tells them apart.
+    second->setAccessibleName(translated("setpin.pin_repeat_name"));
 
-    auto* form = twoRowForm("setPinForm", first, second);
+    auto* form = twoRowForm("setPinForm", withMessageLine(first), withMessageLine(second));
     place(form, page, 20, 210 + dy, 250, 100);
 
-    auto* ok = new QPushButton("OK");
-    ok->setObjectName("setPinOk");
+    QPushButton* ok = textButton("dialog.ok", "setPinOk");
     SetImportance(ok, Importance::High);
     place(ok, page, 120, 330 + dy, 80, 50);
 

@@ -40,14 +40,15 @@ PopUp* newCopiedNotice(Window* window)
 QToolBar* Service::goBackToolBar(const std::string& title, std::function<void()> action, Window* window)
 {
     QToolBar* bar = newToolbar("backToolbar");
-    addToolbarAction(bar, "back", "backButton", "Back", [this, window, action = std::move(action)] {
-        // The main page first, so that the action sees the service as the
-        // main page left it.
-        MainPage(window);
-        if (action) {
-            action();
-        }
-    });
+    addToolbarAction(bar, "back", "backButton", translated("custbar.back"),
+                     [this, window, action = std::move(action)] {
+                         // The main page first, so that the action sees the
+                         // service as the main page left it.
+                         MainPage(window);
+                         if (action) {
+                             action();
+                         }
+                     });
     bar->addWidget(newToolbarLabel(title));
     bar->addWidget(spacer());
     return bar;
@@ -57,7 +58,7 @@ QToolBar* Service::goErrToolBar(const std::string& text, std::function<void()> a
                                 std::function<void()> back)
 {
     QToolBar* bar = newToolbar("errorToolbar");
-    addToolbarAction(bar, "back", "backButton", "Back",
+    addToolbarAction(bar, "back", "backButton", translated("custbar.back"),
                      [this, window, action = std::move(action), back = std::move(back)] {
                          if (back) {
                              back();
@@ -72,7 +73,7 @@ QToolBar* Service::goErrToolBar(const std::string& text, std::function<void()> a
     // Built once with the toolbar and gone with it; every copy shows it again.
     QPointer<PopUp> notice = newCopiedNotice(window);
     notice->DeleteWith(bar);
-    addToolbarAction(bar, "content_copy", "copyButton", "Copy", [this, text, notice] {
+    addToolbarAction(bar, "content_copy", "copyButton", translated("custbar.copy"), [this, text, notice] {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
         notice->Show();
         // Each copy hides the notice half a second later; a second copy

@@ -1,6 +1,10 @@
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "app/shell/generalDialog.h"
 #include "app/shell/popup.h"
@@ -11,6 +15,49 @@
 #include "i18n/i18n.h"
 
 namespace app {
+
+namespace {
+
+// The height of the view's text laid out `width` wide. A copy of the
+// document is measured: the view's own lays itself out a part at a time.
+int textHeight(const QTextEdit& view, int width)
+{
+    QTextDocument copy;
+    copy.setDefaultFont(view.font());
+    copy.setDocumentMargin(view.document()->documentMargin());
+    copy.setDefaultTextOption(view.document()->defaultTextOption());
+    copy.setPlainText(view.toPlainText());
+    copy.setTextWidth(width);
+    return static_cast<int>(std::ceil(copy.size().height()));
+}
+
+// The error's text in a read-only text view rather than a label: an error
+// often carries a path or a server address with no space in it, which a
+// label can break only at spaces and cuts off at its edge. The view breaks
+// such a word anywhere, scrolls when the text is taller than `room`, and lets
+// the user select the text and copy it exactly as it is.
+QTextEdit* errorDetails(const QString& text, int width, int room)
+{
+    auto* view = new QTextEdit;
+    view->setObjectName("errorText");
+    view->setAccessibleName(translated("error.details"));
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->document()->setDocumentMargin(0);
+    view->setPlainText(text);
+
+    // As tall as the text needs, at least the 50 the page always gave it.
+    // The style sheet sets the font, so the text is measured once it applies.
+    view->ensurePolished();
+    view->resize(width, std::clamp(textHeight(*view, width), 50, std::max(50, room)));
+    return view;
+}
+
+}  // namespace
 
 void Service::errorPage(bool leavingMainPage, const std::string& title, const std::optional<Error>& err,
                         std::function<void()> action, Window* window, std::function<void()> back)
@@ -28,18 +75,25 @@ void Service::errorPage(bool leavingMainPage, const std::string& title, const st
     place(header, area, 90, 40, 200, 50);
     QLabel* titleLabel = wrappedLabel(QString::fromStdString(title), Qt::AlignCenter, true);
     titleLabel->setObjectName("errorTitle");
+    titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     place(titleLabel, area, 20, 90, 260, 50);
     std::string copied = title;
     if (err) {
-        QLabel* text = wrappedLabel(QString::fromStdString(err->Text()), Qt::AlignLeft | Qt::AlignVCenter, false);
-        text->setObjectName("errorText");
-        place(text, area, 20, 150, 260, 50);
         copied += " " + err->Text();
     }
-
     QToolBar* bar = goErrToolBar(copied, std::move(action), window, std::move(back));
+    if (err) {
+        // The text may reach down to a margin above the window's bottom edge.
+        const int below = window->height() - bar->sizeHint().height() - myTheme{}.Size("padding");
+        QTextEdit* text = errorDetails(QString::fromStdString(err->Text()), 260, below - 150 - 20);
+        place(text, area, 20, 150, text->width(), text->height());
+    }
+
     QWidget* page = vbox({bar, area});
     page->setObjectName("errorPage");
+    // The text view would take the focus and show a caret as if it were an
+    // entry; Tab still reaches it for selecting with the keyboard.
+    keepInitialFocusOff(page);
     window->SetContent(page);
 }
 
@@ -55,7 +109,8 @@ void Service::simpleErrorDialog(const std::string& title, const std::string& mes
     label->setObjectName("errorDialogMessage");
     layout->addWidget(label);
 
-    customDialog* dialog = newCustomDialog(QString::fromStdString(title), "OK", std::move(action), content, window);
+    customDialog* dialog =
+        newCustomDialog(QString::fromStdString(title), translated("dialog.ok"), std::move(action), content, window);
     // Shown once: it goes when it closes.
     dialog->SetOnClosed([popup = dialog->popUp()] { popup->deleteLater(); });
     dialog->Show();

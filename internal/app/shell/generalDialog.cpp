@@ -244,6 +244,7 @@ customDialog* newCustomDialog(const QString& title, const QString& dismissText, 
     auto* d = new customDialog(title, content, parent);
     d->dismiss = new QPushButton(dismissText);
     d->dismiss->setObjectName("dialogDismiss");
+    d->dismiss->setDefault(true);  // Return closes the dialog
     QObject::connect(d->dismiss, &QPushButton::clicked, d, [d, action = std::move(action)] {
         if (action) {
             action();

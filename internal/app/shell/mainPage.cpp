@@ -68,18 +68,18 @@ void Service::MainPage(Window* window)
 QToolBar* Service::toolBar(QMenu* menu, Window* window)
 {
     QToolBar* bar = newToolbar("mainToolbar");
-    addToolbarAction(bar, "settings", "settingsButton", "Settings", [menu, window] { popupAtGear(menu, window); });
+    addToolbarAction(bar, "settings", "settingsButton", translated("main.settings"), [menu, window] { popupAtGear(menu, window); });
     bar->addWidget(spacer());
     bar->addWidget(newToolbarLabel(i18n::T("main.app_title")));
     bar->addWidget(spacer());
-    addToolbarAction(bar, "add", "addButton", "Add", [this, window] { openUrlPopUp(window); });
+    addToolbarAction(bar, "add", "addButton", translated("main.add_btn"), [this, window] { openUrlPopUp(window); });
     return bar;
 }
 
 QWidget* Service::StartPage(Window* window)
 {
     QToolBar* bar = newToolbar("startToolbar");
-    addToolbarAction(bar, "settings", "settingsButton", "Settings", [this, window] {
+    addToolbarAction(bar, "settings", "settingsButton", translated("main.settings"), [this, window] {
         QMenu* menu = settingMenu(window);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         popupAtGear(menu, window);

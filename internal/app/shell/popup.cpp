@@ -1,5 +1,6 @@
 #include "app/shell/popup.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,6 +40,11 @@ PopUp::PopUp(QWidget* content, Window* window) : QWidget(window), panel_(new QWi
 
 void PopUp::Show()
 {
+    // A pop-up shown again while up keeps what it noted the first time.
+    QWidget* before = window()->focusWidget();
+    if (!isVisible() && before && before != this && !isAncestorOf(before)) {
+        focusBefore_ = before;
+    }
     setGeometry(parentWidget()->rect());
     layoutPanel();
     raise();
@@ -52,7 +58,26 @@ void PopUp::Show()
     }
 }
 
-void PopUp::Hide() { hide(); }
+void PopUp::Hide()
+{
+    // Before hiding: Qt would move the focus of a hidden widget on to the
+    // next one in the window, not back to where it came from.
+    QWidget* now = window()->focusWidget();
+    if (now == this || isAncestorOf(now)) {
+        giveFocusBack();
+    }
+    focusBefore_ = nullptr;
+    hide();
+}
+
+void PopUp::giveFocusBack()
+{
+    // The widget may have gone with its page or been hidden meanwhile; Qt then
+    // picks the next one (see focusNextPrevChild).
+    if (focusBefore_ && focusBefore_->isVisible() && focusBefore_->isEnabled()) {
+        focusBefore_->setFocus(Qt::PopupFocusReason);
+    }
+}
 
 void PopUp::Resize(QSize inner)
 {
@@ -131,6 +156,11 @@ bool PopUp::eventFilter(QObject* watched, QEvent* event)
 
 bool PopUp::focusNextPrevChild(bool next)
 {
+    // Qt asks here, too, when it hides the pop-up with the focus inside; the
+    // focus must then leave it.
+    if (!isVisible()) {
+        return QWidget::focusNextPrevChild(next);
+    }
     // Tab cycles through the pop-up's own widgets and never reaches the page.
     const auto candidates = focusables();
     if (candidates.isEmpty()) {
@@ -146,7 +176,30 @@ void PopUp::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void PopUp::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 void PopUp::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 void PopUp::wheelEvent(QWheelEvent* event) { event->accept(); }
-void PopUp::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void PopUp::keyPressEvent(QKeyEvent* event)
+{
+    // Keys that no control of the pop-up took end here, away from the page.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (QAbstractButton* button = enterButton()) {
+            button->click();
+        }
+    }
+    event->accept();
+}
+
+QAbstractButton* PopUp::enterButton() const
+{
+    auto* focused = qobject_cast<QAbstractButton*>(window()->focusWidget());
+    if (focused && isAncestorOf(focused) && focused->isEnabled()) {
+        return focused;
+    }
+    for (QPushButton* button : panel_->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isEnabled() && button->isVisibleTo(panel_)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
 
 PopUp* ShowConfirmDialog(const QString& title, const QString& confirmText, const QString& dismissText,
                          QWidget* content, std::function<void(bool)> answer, Window* window)
@@ -171,6 +224,7 @@ PopUp* ShowConfirmDialog(const QString& title, const QString& confirmText, const
     auto* confirm = new QPushButton(ThemeIcon("confirm", Qt::white), confirmText);
     confirm->setObjectName("confirmConfirm");
     SetImportance(confirm, Importance::High);
+    confirm->setDefault(true);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(dismiss);

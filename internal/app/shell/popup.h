@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
+
+class QAbstractButton;
 
 namespace app {
 
@@ -13,6 +16,11 @@ class Window;
 // below and takes every click and key meant for it, with the content on a
 // centred panel. Created hidden. It belongs to the window; DeleteWith ties
 // its life to a page element instead.
+//
+// The keyboard works as in a dialog: Show puts the focus on the pop-up's
+// first control, Tab stays inside, Return or Enter presses the focused
+// button, else the pop-up's default button (QPushButton::setDefault), and
+// Hide gives the focus back to the widget that had it before Show.
 class PopUp : public QWidget {
 public:
     PopUp(QWidget* content, Window* window);
@@ -51,15 +59,19 @@ private:
     void layoutPanel();
     QSize naturalInner(QSize room) const;
     QList<QWidget*> focusables() const;
+    // The button that Return presses; null for none.
+    QAbstractButton* enterButton() const;
+    void giveFocusBack();
 
     QWidget* panel_;
     QWidget* content_;
     QSize inner_;  // empty until Resize
+    QPointer<QWidget> focusBefore_;  // the page's focus while shown
 };
 
 // The confirmation dialog: a title, the content and two buttons, the
-// dismiss button (cancel icon) and the confirm button (confirm icon, primary
-// colour). Either button hides it and calls `answer` with true for confirm,
+// dismiss button (cancel icon, which has the focus at first) and the confirm
+// button (confirm icon, primary colour, the default button). Either button hides it and calls `answer` with true for confirm,
 // false for dismiss; the dialog is then deleted. Shown at once; the returned
 // pop-up may be resized.
 PopUp* ShowConfirmDialog(const QString& title, const QString& confirmText, const QString& dismissText,

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 #include <array>
 #include <utility>
@@ -87,9 +88,13 @@ auto find(const Table& table, std::string_view name) -> const typename Table::va
 
 QColor color(std::string_view name) { return myTheme{}.Color(name, Variant::Light); }
 
-QPalette palette()
+// Starts from Fusion's own palette rather than the application's: that one
+// comes from the desktop, and every role the program does not name (the
+// bevels and frames: Light, Midlight, Mid, Dark, Shadow) would keep the
+// desktop's colours, dark ones on a dark desktop.
+QPalette palette(const QStyle& fusion)
 {
-    QPalette p;
+    QPalette p = fusion.standardPalette();
     const QColor bg = color("background");
     const QColor fg = color("foreground");
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -103,6 +108,8 @@ QPalette palette()
         p.setColor(group, QPalette::HighlightedText, fg);
         p.setColor(group, QPalette::PlaceholderText, color("placeholder"));
         p.setColor(group, QPalette::Link, color("primary"));
+        // Fusion leaves this one to the desktop as well.
+        p.setColor(group, QPalette::LinkVisited, color("primary"));
         const QColor text = group == QPalette::Disabled ? color("disabled") : fg;
         p.setColor(group, QPalette::WindowText, text);
         p.setColor(group, QPalette::Text, text);
@@ -132,6 +139,8 @@ QPushButton[importance="high"]:disabled, QPushButton[importance="danger"]:disabl
 QLineEdit, QPlainTextEdit, QTextEdit { background: @inputBackground; color: @foreground;
               border: @inputBorderWidth solid @inputBorder; border-radius: @inputRadius; padding: 4px; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: @primary; }
+/* A read-only text view is page text the user may select, not an input box. */
+QTextEdit[readOnly="true"] { background: transparent; border: none; padding: 0; }
 QToolBar { background: @background; border: none; spacing: @padding; padding: @padding; }
 QToolButton { border: none; border-radius: @selectionRadius; padding: @padding; }
 QToolButton:hover { background: @hover; }
@@ -225,8 +234,9 @@ void ApplyTheme(QApplication& app)
 {
     // Fusion draws the same on every desktop and takes its colours from the
     // palette alone, so a dark desktop cannot darken the window.
-    app.setStyle(QStyleFactory::create("Fusion"));
-    app.setPalette(palette());
+    QStyle* fusion = QStyleFactory::create("Fusion");
+    app.setStyle(fusion);  // the application takes ownership
+    app.setPalette(palette(*fusion));
     QFont font = app.font();
     font.setPixelSize(myTheme{}.Size("text"));
     app.setFont(font);

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -95,6 +97,34 @@ QWidget* vbox(std::initializer_list<QWidget*> items)
     return box;
 }
 
+namespace {
+
+class FocusKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only the first showing: a window restored later keeps the focus
+        // where the user left it.
+        if (event->type() == QEvent::Show) {
+            static_cast<QWidget*>(watched)->setFocus(Qt::OtherFocusReason);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void keepInitialFocusOff(QWidget* page)
+{
+    page->setFocusPolicy(Qt::ClickFocus);
+    page->installEventFilter(new FocusKeeper(page));
+}
+
 QWidget* spacer()
 {
     auto* w = new QWidget;
@@ -105,6 +135,16 @@ QWidget* spacer()
 QString translated(std::string_view key)
 {
     return QString::fromStdString(i18n::T(key));
+}
+
+QPushButton* textButton(std::string_view key, const QString& objectName, int padding)
+{
+    const QString text = translated(key);
+    const QString room(padding, ' ');
+    auto* button = new QPushButton(room + text + room);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    return button;
 }
 
 QWidget* twoRowForm(const QString& objectName, QWidget* first, QWidget* second)
@@ -124,6 +164,9 @@ QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QStrin
 {
     QAction* action = bar->addAction(myTheme{}.Icon(icon), accessibleName);
     action->setObjectName(objectName);
+    // The button shows no text, so its name is what a pointer's hover and a
+    // screen reader tell.
+    action->setToolTip(accessibleName);
     QObject::connect(action, &QAction::triggered, bar, [onTap = std::move(onTap)] { onTap(); });
     auto* button = static_cast<QToolButton*>(bar->widgetForAction(action));
     button->setObjectName(objectName);

@@ -40,18 +40,29 @@ void fitText(QLabel* label);
 // A vertical stack with the theme's padding between the items.
 QWidget* vbox(std::initializer_list<QWidget*> items);
 
+// Keeps the keyboard focus on `page` itself when it is shown, so that no
+// entry or text of it starts with the focus (Qt would give it to the first
+// one).
+void keepInitialFocusOff(QWidget* page);
+
 // A widget that takes all free width of a toolbar or row.
 QWidget* spacer();
 
 // The text of a translation key in the current language, for a widget.
 QString translated(std::string_view key);
 
+// A push button with the translated text of `key`. `padding` spaces on
+// either side widen it the way the PIN pages' buttons have always been;
+// screen readers get the text without them.
+QPushButton* textButton(std::string_view key, const QString& objectName, int padding = 0);
+
 // A form of two rows with empty labels, the way the PIN pages stack their
 // entries; its fields take the whole width.
 QWidget* twoRowForm(const QString& objectName, QWidget* first, QWidget* second);
 
-// Adds an icon-only action to a toolbar. The button gets `objectName` and,
-// for screen readers, `accessibleName`.
+// Adds an icon-only action to a toolbar. The action and its button get
+// `objectName`; `accessibleName` (a translated text) is the action's text,
+// the tooltip and the button's name for screen readers.
 QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QString& objectName,
                               const QString& accessibleName, std::function<void()> onTap);
 

@@ -92,7 +92,9 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     ASSERT_EQ(table.size(), 2u);
     const auto& ru = table.at("ru");
     const auto& en = table.at("en");
-    EXPECT_EQ(ru.size(), 100u);
+    // The program's 92 texts and the 17 names of its icon buttons, entries,
+    // lists and pop-ups for screen readers.
+    EXPECT_EQ(ru.size(), 109u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <string>
@@ -166,6 +168,88 @@ TEST_F(DialogTest, PopUpBlocksClicksAndKeysOfThePageBelow)
     dialog->Hide();
     clickAt(QPoint(30, 30));
     EXPECT_EQ(pageClicks, 2);
+}
+
+// A page with one entry that has the keyboard focus.
+QLineEdit* focusedPageEntry(Window* window)
+{
+    auto* page = new QWidget;
+    auto* entry = new QLineEdit(page);
+    entry->setObjectName("pageEntry");
+    entry->setGeometry(10, 10, 200, 30);
+    window->SetContent(page);
+    QApplication::setActiveWindow(window);
+    entry->setFocus();
+    GuiTest::drain();
+    return entry;
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+    GuiTest::drain();
+}
+
+// Return in the dialog presses its button even when the focus is on the
+// content (an entry here), and the page's entry gets the focus back.
+TEST_F(DialogTest, ReturnPressesTheDismissButtonAndTheFocusGoesBack)
+{
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                                  std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
+        QLineEdit* pageEntry = focusedPageEntry(window.get());
+        ASSERT_TRUE(pageEntry->hasFocus());
+        int actions = 0;
+        auto* content = new QLineEdit;
+        content->setObjectName("dialogEntry");
+        customDialog* dialog = newCustomDialog("Title", "Dismiss", [&] { ++actions; }, content, window.get());
+        dialog->Show();
+        ASSERT_TRUE(content->hasFocus());
+
+        pressKey(key, modifiers);
+        EXPECT_EQ(actions, 1);
+        EXPECT_FALSE(dialog->popUp()->Shown());
+        EXPECT_TRUE(pageEntry->hasFocus());
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), "typed");
+        EXPECT_EQ(pageEntry->text(), "typed");
+    }
+}
+
+// Return presses the focused button: the dismiss button at first, the
+// confirm button once Tab has moved there.
+TEST_F(DialogTest, ReturnInTheConfirmDialogPressesTheFocusedButton)
+{
+    for (bool tab : {false, true}) {
+        QLineEdit* pageEntry = focusedPageEntry(window.get());
+        std::vector<bool> answers;
+        ShowConfirmDialog("Delete?", "Yes", "No", new QLabel("sure?"), [&](bool yes) { answers.push_back(yes); },
+                          window.get());
+        EXPECT_TRUE(find<QPushButton>("confirmDismiss")->hasFocus());
+        if (tab) {
+            pressKey(Qt::Key_Tab);
+            EXPECT_TRUE(find<QPushButton>("confirmConfirm")->hasFocus());
+        }
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(answers, std::vector<bool>{tab});
+        EXPECT_EQ(count("confirmDialog"), 0);
+        EXPECT_TRUE(pageEntry->hasFocus());
+    }
+}
+
+// The widget that had the focus went with its page while the pop-up was up:
+// the focus must still leave the hidden pop-up, so keys reach the page.
+TEST_F(DialogTest, FocusLeavesThePopUpWhenItsFormerOwnerIsGone)
+{
+    QLineEdit* gone = focusedPageEntry(window.get());
+    customDialog* dialog = makeDialog("Title", {});
+    dialog->Show();
+    delete gone;
+    auto* page = new QWidget;
+    auto* next = new QLineEdit(page);
+    window->SetContent(page);
+    drain();
+    dialog->Hide();
+    EXPECT_FALSE(dialog->popUp()->isAncestorOf(window->focusWidget()));
+    EXPECT_EQ(window->focusWidget(), next);
 }
 
 TEST_F(DialogTest, ConfirmDialogAnswersAndGoes)

@@ -1,6 +1,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <string>
@@ -8,7 +11,9 @@
 
 #include "app/shell/globals.h"
 #include "app/shell/popup.h"
+#include "app/shell/widgets.h"
 #include "guitest.h"
+#include "i18n/i18n.h"
 #include "parseurl/otpurl.h"
 
 namespace app::testing {
@@ -24,18 +29,23 @@ protected:
         service->Data.Tickets.push_back(std::make_shared<parseurl::OtpURL>());
         service->Unlock();
     }
-    // The labels of the page's free-layout area.
-    int areaLabels() { return static_cast<int>(find("errorArea")->findChildren<QLabel*>().size()); }
+    // The labels and text views placed on the page's free-layout area.
+    int areaItems()
+    {
+        QWidget* area = find("errorArea");
+        return static_cast<int>(area->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size() +
+                                area->findChildren<QTextEdit*>(Qt::FindDirectChildrenOnly).size());
+    }
     QString clipboard() const { return QGuiApplication::clipboard()->text(); }
 };
 
 TEST_F(ErrorPageTest, WithoutErrorTwoItemsAndTheTitleAloneIsCopied)
 {
     service->errorPage(true, "Could not read", std::nullopt, {}, window.get());
-    EXPECT_EQ(areaLabels(), 2);
+    EXPECT_EQ(areaItems(), 2);
     EXPECT_EQ(find<QLabel>("errorHeader")->text(), "Error");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Could not read");
-    EXPECT_EQ(window->findChild<QLabel*>("errorText"), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>("errorText"), nullptr);
 
     QGuiApplication::clipboard()->setText("something else");
     click("copyButton");
@@ -45,13 +55,70 @@ TEST_F(ErrorPageTest, WithoutErrorTwoItemsAndTheTitleAloneIsCopied)
 TEST_F(ErrorPageTest, WithErrorThreeItemsPlacedAndBothTextsCopied)
 {
     service->errorPage(true, "Could not read", Error::New("disk is gone"), {}, window.get());
-    EXPECT_EQ(areaLabels(), 3);
+    EXPECT_EQ(areaItems(), 3);
     EXPECT_EQ(find("errorHeader")->geometry(), QRect(90, 40, 200, 50));
     EXPECT_EQ(find("errorTitle")->geometry(), QRect(20, 90, 260, 50));
     EXPECT_EQ(find("errorText")->geometry(), QRect(20, 150, 260, 50));
-    EXPECT_EQ(find<QLabel>("errorText")->text(), "disk is gone");
+    EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "disk is gone");
     click("copyButton");
     EXPECT_EQ(clipboard(), "Could not read disk is gone");
+}
+
+// An error about a file names its path, often long and without a space. The
+// page shows all of it in either language, scrolling a text taller than the
+// page, lets the user select it, and both copies (the toolbar's and the
+// selection's) give the exact text.
+TEST_F(ErrorPageTest, LongPathIsShownWholeAndCopiedExactly)
+{
+    // Qt breaks a line after a slash but never after a backslash: a Windows
+    // path is one long word.
+    QString path = "C:\\Users\\user\\AppData\\Roaming\\vestrel";
+    while (path.size() < 300) {
+        path += "\\Folder" + QString::number(path.size());
+    }
+    path.truncate(300);
+    const QString manyLines = (path + " ").repeated(8).trimmed();
+    for (const char* language : {"en", "ru"}) {
+        i18n::SetLanguage(language);
+        for (const QString& error : {path, manyLines}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(error.size()) + " characters");
+            const std::string title = i18n::T("pinpage.wrong_reading");
+            service->errorPage(false, title, Error::New(error.toStdString()), {}, window.get());
+            auto* text = find<QTextEdit>("errorText");
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->toPlainText(), error);
+            EXPECT_EQ(text->accessibleName(), translated("error.details"));
+
+            // Nothing runs past the right edge, the view stays on the page,
+            // and the end of the text is in sight: at once for the path, after
+            // scrolling down for the longer text.
+            EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+            const QRect box(text->mapTo(window.get(), QPoint(0, 0)), text->size());
+            EXPECT_TRUE(window->rect().contains(box));
+            QTextCursor end(text->document());
+            end.movePosition(QTextCursor::End);
+            if (error.size() > 300) {
+                EXPECT_FALSE(text->viewport()->rect().contains(text->cursorRect(end)));
+                text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+            }
+            EXPECT_TRUE(text->viewport()->rect().contains(text->cursorRect(end)));
+
+            click("copyButton");
+            EXPECT_EQ(clipboard(), QString::fromStdString(title) + " " + error);
+
+            // Selected with the keyboard and copied: the same characters. The
+            // view is reached on purpose; it does not start with the focus
+            // and a caret as if it were an entry.
+            EXPECT_FALSE(text->hasFocus());
+            QGuiApplication::clipboard()->clear();
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(clipboard(), error);
+            EXPECT_TRUE(find<QLabel>("errorTitle")->textInteractionFlags() & Qt::TextSelectableByMouse);
+        }
+    }
+    i18n::SetLanguage("en");
 }
 
 TEST_F(ErrorPageTest, BackShowsTheMainPageThenRunsTheAction)

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolBar>
 
 #include "i18n/i18n.h"
@@ -130,6 +132,50 @@ TEST_F(PinPageTest, EnterChecksLikeOk)
     drain();
     EXPECT_EQ(service->Counter, 1);
     EXPECT_NE(shownPopUp(), nullptr);
+}
+
+// Keys go where the focus is, as for a user at the keyboard.
+void pressKey(Qt::Key key)
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+    GuiTest::drain();
+}
+void typeKeys(const QString& text)
+{
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), text);
+    GuiTest::drain();
+}
+
+// Without the mouse: Tab into the entry, a wrong PIN and Enter bring the
+// pop-up, Enter closes it with the focus back in the entry, and the next
+// attempt is typed straight away.
+TEST_F(PinPageTest, KeyboardAloneThroughTheWrongPinPopUp)
+{
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter);
+        service->Counter = 0;
+        showPinPage(PinPageStartup, stored);
+        QApplication::setActiveWindow(window.get());
+        drain();
+        pressKey(Qt::Key_Tab);
+        ASSERT_TRUE(entry()->hasFocus());
+        typeKeys("000000");
+        pressKey(enter);
+        PopUp* popup = shownPopUp();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isAncestorOf(QApplication::focusWidget()));
+
+        pressKey(enter);
+        EXPECT_EQ(shownPopUp(), nullptr);
+        EXPECT_TRUE(entry()->hasFocus());
+        typeKeys("1");
+        EXPECT_EQ(entry()->text(), "0000001");
+
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(kPin);
+        pressKey(enter);
+        EXPECT_EQ(window->Content()->objectName(), "mainPage");
+    }
 }
 
 // The wait message at 30, 22, 21, 11 and 0 seconds; the entry comes back
@@ -321,7 +367,7 @@ TEST_F(PinPageTest, UndecodableTextGivesTheErrorPageAndBackReturnsToThePinPage)
         tryPin(kPin);
         EXPECT_EQ(window->Content()->objectName(), "errorPage");
         EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Error processing PIN code!");
-        EXPECT_FALSE(find<QLabel>("errorText")->text().isEmpty());
+        EXPECT_FALSE(find<QTextEdit>("errorText")->toPlainText().isEmpty());
         EXPECT_EQ(service->Counter, 1);
         click("backButton");
         EXPECT_EQ(count("pinPage"), 1);

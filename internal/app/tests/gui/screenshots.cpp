@@ -1,10 +1,11 @@
 // Draws the shell's windows and the PIN pages off screen and saves them as
 // PNG files into the folder given as the only argument: the alert window, the
 // error page, the custom dialog, the set-PIN page, the PIN entry page, its
-// wrong-PIN pop-up, the lockout message and the wipe page; then the lock
-// period and language pages (settingsscreenshots.cpp) and the main page with
-// its account cards (listshots.cpp), the add-account pop-ups
-// (addflow_screenshots.cpp).
+// wrong-PIN pop-up, the lockout message and the wipe page; in English and
+// in Russian, the set-PIN page with a rule's message under its entries and
+// the error page with a long Windows path; then the lock period and language
+// pages (settingsscreenshots.cpp), the main page with its account cards
+// (listshots.cpp) and the add-account pop-ups (addflow_screenshots.cpp).
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <stdlib.h>
 
 #include "app/core/clock.h"
 #include "app/core/service.h"
@@ -126,6 +130,34 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
     return ok;
 }
 
+// The shots that show long texts, in the current language; `suffix` ends
+// the file names.
+bool longTextShots(app::Service& service, const QDir& folder, const QString& suffix)
+{
+    bool ok = true;
+    app::Window window("Vestrel 2FA Desktop");
+    window.SetFixedSize(QSize(320, 480));
+    window.show();
+
+    window.SetContent(service.setPinPage(&window, false));
+    settle();
+    QTest::keyClicks(child<QLineEdit>(window, "pinEntry"), "12345");
+    QTest::keyClicks(child<QLineEdit>(window, "pinRepeatEntry"), "12345");
+    ok &= save(window, folder, ("set-pin-rule-message" + suffix + ".png").toUtf8().constData());
+
+    std::string path = "C:\\Users\\user\\AppData\\Roaming\\vestrel-2fa-desktop";
+    while (path.size() < 300) {
+        path += "\\Folder" + std::to_string(path.size());
+    }
+    service.errorPage(false, i18n::T("pinpage.wrong_reading"),
+                      global::Error::New("open " + path + "\\data.cfg: access denied"), {}, &window);
+    ok &= save(window, folder, ("error-page-long-path" + suffix + ".png").toUtf8().constData());
+
+    window.SetContent(nullptr);
+    settle();
+    return ok;
+}
+
 }  // namespace
 
 // settingsscreenshots.cpp: the lock period and language pages.
@@ -155,6 +187,9 @@ int main(int argc, char** argv)
         ok &= pinShots(service, *clock, folder);
         ok &= settingsShots(service, folder);
         ok &= addFlowShots(service, folder);
+        ok &= longTextShots(service, folder, "");
+        i18n::SetLanguage("ru");
+        ok &= longTextShots(service, folder, "-ru");
     }
     ok &= listShots(clock, dataHome.root() / "list-data", folder);
     return ok ? 0 : 1;

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 #include <string_view>
 
 #include "app/shell/colorTheme.h"
@@ -129,6 +132,45 @@ TEST(ThemeTest, WindowStaysLightOnADarkDesktop)
         }
     }
     EXPECT_LT(darkest, 60);
+}
+
+// The palette the theme leaves behind, applied over `start` as the
+// application's palette (which is where a desktop's colours arrive).
+QPalette themedOver(const QPalette& start)
+{
+    auto* application = qobject_cast<QApplication*>(QApplication::instance());
+    application->setPalette(start);
+    ApplyTheme(*application);
+    return QApplication::palette();
+}
+
+// Qt fills every role that a palette leaves unset from the desktop's
+// palette; the theme sets them all, so a dark desktop has nothing to fill in,
+// the bevels and frames included.
+TEST(ThemeTest, PaletteIsTheSameOverADarkDesktop)
+{
+    const QPalette dark = themedOver(QPalette(QColor(30, 30, 30)));
+    const QPalette light = themedOver(QPalette(QColor(240, 240, 240)));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    const QPalette standard = fusion->standardPalette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            if (role == QPalette::NoRole) {
+                continue;
+            }
+            SCOPED_TRACE(::testing::Message() << "group " << group << " role " << role);
+            EXPECT_TRUE(dark.isBrushSet(group, role)) << "left to the desktop";
+            EXPECT_EQ(dark.color(group, role), light.color(group, role));
+        }
+        for (auto bevel : {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
+            EXPECT_EQ(dark.color(group, bevel), standard.color(group, bevel)) << bevel;
+        }
+        EXPECT_EQ(dark.color(group, QPalette::Window), QColor(255, 255, 255));
+        EXPECT_EQ(dark.color(group, QPalette::Base), QColor(255, 255, 255));
+        EXPECT_EQ(dark.color(group, QPalette::Button), QColor(255, 255, 255));
+    }
+    EXPECT_EQ(dark.color(QPalette::Active, QPalette::Text), QColor(39, 40, 42, 232));
 }
 
 TEST(ThemeTest, ImportanceColoursTheButtonFace)
