@@ -16,7 +16,9 @@
 #include <QWidgetAction>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
+#include <stop_token>
 #include <vector>
 
 #include "app/shell/popup.h"
@@ -46,11 +48,13 @@ bool isControl(const QWidget* w)
 }
 
 // Qt's own parts (a toolbar's overflow arrow, a text view's scroll bars)
-// carry names starting with "qt_" on them or on a parent.
+// carry names starting with "qt_" on them or on a parent. A scroll area's
+// viewport is one too, but what it holds (the account cards) is ours.
 bool insideQtPart(const QObject* o)
 {
     for (; o; o = o->parent()) {
-        if (o->objectName().startsWith("qt_")) {
+        const QString name = o->objectName();
+        if (name.startsWith("qt_") && name != "qt_scrollarea_viewport") {
             return true;
         }
     }
@@ -175,7 +179,21 @@ TEST_F(AccessibilityTest, EveryControlIsNamedInTheInterfaceLanguage)
              ASSERT_TRUE(service->DecryptData("135790", salt, stored));
              service->MainPage(window.get());
          },
-         {"settingsButton", "accountList"}},
+         {"settingsButton", "addButton", "copyButton", "deleteButton"}},
+        {"add pop-up", [&] { service->openUrlPopUp(window.get()); }, {"urlEntry", "urlAdd", "urlCancel"}},
+        {"activation progress", [&] { service->activationPopUp(window.get(), std::stop_source{}); },
+         {"activationCancel"}},
+        {"duplicate question",
+         [&] {
+             auto ticket = std::make_shared<parseurl::OtpURL>();
+             ticket->Issuer = "Org";
+             ticket->Account = "bob";
+             service->overWrtDbtTokenPopUp(0, ticket, window.get(), std::make_shared<OneSlot<AddOutcome>>());
+         },
+         {"overwriteButton", "duplicateButton"}},
+        {"lock period page", [&] { show(service->selectionPINcodePeriodPage()); }, {"periodSelect"}},
+        {"language page", [&] { show(service->selectionLanguagePage(window.get())); },
+         {"languageSelect", "languageSave"}},
         {"set PIN, first use",
          [&] {
              show(service->setPinPage(window.get(), false));

@@ -1,3 +1,4 @@
+#include <QTextEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -152,7 +153,7 @@ TEST_F(ListTest, PushCardShowsItsServerState)
     EXPECT_TRUE(service->popupIsActive);
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Failed to get data from the server!");
-    EXPECT_EQ(find<QLabel>("errorText")->text(), "connection refused");
+    EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "connection refused");
     EXPECT_EQ(clock->Pending(), 0u) << "the list refresh must stop with the main page";
 
     click("backButton");

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <QTextEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -390,7 +391,7 @@ TEST_F(AddAccountTest, SaveFailureShowsTheErrorPageAndKeepsTheTicketInMemory)
     addAccount("Org", "alice");
     ASSERT_EQ(page(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Account was not saved!");
-    EXPECT_EQ(find<QLabel>("errorText")->text(), "disk full");
+    EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "disk full");
     EXPECT_EQ(tickets().size(), 1u);
     EXPECT_TRUE(service->popupIsActive);
 
@@ -452,7 +453,7 @@ TEST_F(AddAccountTest, BadInputsShowTheirErrorAndStoreNothing)
         ASSERT_TRUE(flowsDone());
         ASSERT_EQ(page(), "errorPage");
         EXPECT_EQ(find<QLabel>("errorTitle")->text().toStdString(), c.title);
-        const std::string text = find<QLabel>("errorText")->text().toStdString();
+        const std::string text = find<QTextEdit>("errorText")->toPlainText().toStdString();
         EXPECT_NE(text.find(c.text), std::string::npos) << text;
         EXPECT_FALSE(shown("activationPopUp"));
         EXPECT_FALSE(shown("urlPopUp"));

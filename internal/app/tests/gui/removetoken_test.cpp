@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QTextEdit>
 #include <QPushButton>
 
 #include "listfixture.h"
@@ -88,7 +89,7 @@ TEST_F(RemoveTokenTest, FailedSaveShowsTheErrorPage)
     click("confirmConfirm");
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Account was not deleted");
-    EXPECT_FALSE(find<QLabel>("errorText")->text().isEmpty());
+    EXPECT_FALSE(find<QTextEdit>("errorText")->toPlainText().isEmpty());
     EXPECT_TRUE(service->popupIsActive) << "cleared when the user goes back";
     EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user1"}));
 
