@@ -58,6 +58,7 @@ constexpr Row rows[] = {
     {"dubalert.dublicate", R"(This application has already been launched by you.)", R"(Вами уже было запущено данное приложение.)"},
     {"dubalert.close", R"(Close)", R"(Закрыть)"},
     {"error.header", R"(# Error)", R"(# Ошибка)"},
+    {"error.get_data", R"(Failed to read the account file)", R"(Не удалось прочитать файл с аккаунтами)"},
     {"error.details", R"(Error details)", R"(Текст ошибки)"},
     {"dialog.ok", R"(OK)", R"(OK)"},
     {"getotp.activation_error", R"(Activation error)", R"(Ошибка активации)"},

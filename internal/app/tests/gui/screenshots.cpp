@@ -92,6 +92,19 @@ bool shellShots(app::Service& service, const QDir& folder)
     ok &= save(main, folder, "custom-dialog.png");
     main.SetContent(nullptr);
     settle();
+
+    // The start page, shown while the store holds no account.
+    app::Window start("Vestrel 2FA Desktop");
+    start.SetFixedSize(QSize(320, 480));
+    start.show();
+    for (const char* language : {"en", "ru"}) {
+        i18n::SetLanguage(language);
+        start.SetContent(service.StartPage(&start));
+        ok &= save(start, folder, (std::string("start-page-") + language + ".png").c_str());
+    }
+    i18n::SetLanguage("en");
+    start.SetContent(nullptr);
+    settle();
     return ok;
 }
 

@@ -58,6 +58,7 @@ TEST_F(StartPageTest, ChangePinWhenTheFileCannotBeReadShowsTheErrorPage)
     find<QAction>("menuChangePin")->trigger();
     drain();
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Failed to read the account file");
     click("backButton");
     EXPECT_EQ(window->Content()->objectName(), "startPage");
 }
