@@ -13,25 +13,15 @@
 #include "app/core/service.h"
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
+#include "shotsave.h"
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using shots::settle;
 
 bool saveShot(QWidget& w, const QDir& folder, const std::string& name)
 {
-    settle();
-    const QString path = folder.filePath(QString::fromStdString(name));
-    if (!w.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
-        return false;
-    }
-    return true;
+    return shots::save(w, folder, QString::fromStdString(name));
 }
 
 // A fresh window showing the page the pop-ups open over.

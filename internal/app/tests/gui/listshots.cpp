@@ -1,4 +1,5 @@
 #include "listshots.h"
+#include "shotsave.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -15,23 +16,8 @@
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-bool save(QWidget& w, const QDir& folder, const QString& name)
-{
-    settle();
-    const QString path = folder.filePath(name);
-    if (!w.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
-        return false;
-    }
-    return true;
-}
+using shots::save;
+using shots::settle;
 
 parseurl::OtpURL account(const char* type, const char* issuer, const char* name)
 {

@@ -18,6 +18,7 @@
 #include <string>
 #include <stdlib.h>
 
+#include "shotsave.h"
 #include "app/core/clock.h"
 #include "app/core/service.h"
 #include "app/core/shared.h"
@@ -34,24 +35,8 @@ bool addFlowShots(app::Service& service, const QDir& folder);
 namespace {
 
 using namespace std::chrono_literals;
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-bool save(QWidget& w, const QDir& folder, const char* name)
-{
-    settle();
-    const QString path = folder.filePath(name);
-    if (!w.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
-        return false;
-    }
-    return true;
-}
+using shots::save;
+using shots::settle;
 
 template <class T>
 T* child(QWidget& w, const char* name)

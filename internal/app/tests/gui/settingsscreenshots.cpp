@@ -12,21 +12,9 @@
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
+#include "shotsave.h"
 
 namespace {
-
-bool grabTo(app::Window& window, const QDir& folder, const QString& name)
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    const QString path = folder.filePath(name);
-    if (!window.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
-        return false;
-    }
-    return true;
-}
 
 // The page under a back toolbar, as the settings menu shows it.
 void showUnderBackToolbar(app::Service& service, app::Window& window, const char* titleKey, QWidget* page)
@@ -49,9 +37,9 @@ bool settingsShots(app::Service& service, const QDir& folder)
         i18n::SetLanguage(language);
         const QString suffix = QString("-%1.png").arg(language);
         showUnderBackToolbar(service, window, "period.toolbar_title", service.selectionPINcodePeriodPage());
-        ok &= grabTo(window, folder, "lock-period-page" + suffix);
+        ok &= shots::save(window, folder, "lock-period-page" + suffix);
         showUnderBackToolbar(service, window, "language.toolbar_title", service.selectionLanguagePage(&window));
-        ok &= grabTo(window, folder, "language-page" + suffix);
+        ok &= shots::save(window, folder, "language-page" + suffix);
     }
     i18n::SetLanguage(before);
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+class QWidget;
+
+// Shared by the screenshot tool's files.
+namespace shots {
+
+// Runs what is posted (GUI-thread calls, deferred deletes) so a shot shows
+// the page as the user would see it.
+void settle();
+
+// Settles, then writes `w` as a PNG file `name` into `folder`; false, with a
+// line on standard error, when the file cannot be written.
+bool save(QWidget& w, const QDir& folder, const QString& name);
+
+}  // namespace shots
