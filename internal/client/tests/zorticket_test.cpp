@@ -12,69 +12,21 @@
 #include "global/base32.h"
 #include "i18n/i18n.h"
 #include "parseurl/parseOtpauthURL.h"
+#include "sealed.h"
 #include "testserver.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using clienttest::linkKey;
+using clienttest::randomBytes;
 using clienttest::Reply;
+using clienttest::seal;
+using clienttest::Sealed;
+using clienttest::urlBase64;
 using clienttest::TestServer;
 
 constexpr auto kHang = 20s;
-
-std::vector<unsigned char> randomBytes(size_t n)
-{
-    std::vector<unsigned char> out(n);
-    EXPECT_EQ(RAND_bytes(out.data(), static_cast<int>(n)), 1);
-    return out;
-}
-
-std::string urlBase64(const std::vector<unsigned char>& data)
-{
-    std::string s = client::Base64Encode(data);
-    for (char& c : s) {
-        c = c == '+' ? '-' : c == '/' ? '_' : c;
-    }
-    return s;
-}
-
-struct Sealed {
-    std::vector<unsigned char> nonce, ciphertext, tag;
-
-    // "nonce.ciphertext.tag" as the server sends it.
-    std::string Text() const { return urlBase64(nonce) + "." + urlBase64(ciphertext) + "." + urlBase64(tag); }
-};
-
-// What the server does: AES-GCM under the activation key, RFC 5116 layout.
-Sealed seal(const std::vector<unsigned char>& key, std::string_view plain, size_t nonceSize = 12)
-{
-    const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_gcm()
-                               : key.size() == 24 ? EVP_aes_192_gcm()
-                                                  : EVP_aes_256_gcm();
-    Sealed s{randomBytes(nonceSize), std::vector<unsigned char>(plain.size() + 16), std::vector<unsigned char>(16)};
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    int n = 0, last = 0;
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, nullptr, nullptr), 1);
-    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonceSize), nullptr), 1);
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), s.nonce.data()), 1);
-    EXPECT_EQ(EVP_EncryptUpdate(ctx.get(), s.ciphertext.data(), &n,
-                                reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())),
-              1);
-    EXPECT_EQ(EVP_EncryptFinal_ex(ctx.get(), s.ciphertext.data() + n, &last), 1);
-    s.ciphertext.resize(static_cast<size_t>(n + last));
-    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, s.tag.data()), 1);
-    return s;
-}
-
-// The key as the activation link carries it: Base32 without padding.
-std::string linkKey(const std::vector<unsigned char>& key)
-{
-    std::string text = global::Base32Encode(key);
-    while (!text.empty() && text.back() == '=') {
-        text.pop_back();
-    }
-    return text;
-}
 
 const std::string kContent =
     R"({"otp":"otpauth://totp/Org:alice?secret=JBSWY3DPEHPK3PXP&digits=8","tokenUID":"t-1","authkey":"k<&>","n":5})";

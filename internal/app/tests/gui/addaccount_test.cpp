@@ -1,13 +1,10 @@
 // The add-account flow against a real organisation server on 127.0.0.1 that
 // answers "/register" with an AES-GCM-encrypted account.
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
-#include <QTextEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -22,9 +19,8 @@
 
 #include "app/core/shared.h"
 #include "app/shell/popup.h"
-#include "client/request/base64.h"
+#include "client/tests/sealed.h"
 #include "client/tests/testserver.h"
-#include "global/base32.h"
 #include "guitest.h"
 #include "store/service.h"
 #include "tests/support/datahome.h"
@@ -37,39 +33,6 @@ using clienttest::Reply;
 using clienttest::TestServer;
 
 constexpr char kPin[] = "135790";
-
-std::vector<unsigned char> randomBytes(std::size_t n)
-{
-    std::vector<unsigned char> out(n);
-    EXPECT_EQ(RAND_bytes(out.data(), static_cast<int>(n)), 1);
-    return out;
-}
-
-std::string urlBase64(const std::vector<unsigned char>& data)
-{
-    std::string s = client::Base64Encode(data);
-    for (char& c : s) {
-        c = c == '+' ? '-' : c == '/' ? '_' : c;
-    }
-    return s;
-}
-
-// What the organisation's server does: AES-128-GCM under the link's key,
-// sent as "nonce.ciphertext.tag".
-std::string seal(const std::vector<unsigned char>& key, const std::string& plain)
-{
-    std::vector<unsigned char> nonce = randomBytes(12), out(plain.size() + 16), tag(16);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    int n = 0, last = 0;
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, key.data(), nonce.data()), 1);
-    EXPECT_EQ(EVP_EncryptUpdate(ctx.get(), out.data(), &n, reinterpret_cast<const unsigned char*>(plain.data()),
-                                static_cast<int>(plain.size())),
-              1);
-    EXPECT_EQ(EVP_EncryptFinal_ex(ctx.get(), out.data() + n, &last), 1);
-    out.resize(static_cast<std::size_t>(n + last));
-    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, tag.data()), 1);
-    return urlBase64(nonce) + "." + urlBase64(out) + "." + urlBase64(tag);
-}
 
 class AddAccountTest : public GuiTest {
 protected:
@@ -91,11 +54,7 @@ protected:
     // The activation link as the organisation hands it out.
     std::string link(const std::string& address) const
     {
-        std::string text = global::Base32Encode(key);
-        while (!text.empty() && text.back() == '=') {
-            text.pop_back();
-        }
-        return "zorticket://{3f2a-11ee-b9d1}?address=" + address + "&key=" + text + "&pinLen=6";
+        return "zorticket://{3f2a-11ee-b9d1}?address=" + address + "&key=" + clienttest::linkKey(key) + "&pinLen=6";
     }
     std::string link() const { return link(server.Address()); }
 
@@ -110,7 +69,7 @@ protected:
     }
     Reply encrypted(const std::string& plain, const std::string& member = "mobileotp") const
     {
-        return Reply{200, nlohmann::json{{member, seal(key, plain)}}.dump()};
+        return Reply{200, nlohmann::json{{member, clienttest::seal(key, plain).Text()}}.dump()};
     }
     void answer(const std::string& issuer, const std::string& name, const std::string& secret = "JBSWY3DPEHPK3PXP")
     {
@@ -195,7 +154,7 @@ protected:
 
     testsupport::ScopedDataHome dataHome;
     TestServer server;
-    std::vector<unsigned char> key = randomBytes(16);
+    std::vector<unsigned char> key = clienttest::randomBytes(16);
 };
 
 TEST_F(AddAccountTest, FirstAccountReplacesTheStartPageAndASecondRaisesTheCount)
