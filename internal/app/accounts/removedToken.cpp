@@ -1,5 +1,5 @@
-// Deleting an account: from its card by the user, or (later) because its
-// server withdrew the token. The store changes and is saved on the calling
+// Deleting an account: from its card by the user, or because its server
+// withdrew the token. The store changes and is saved on the calling
 // thread; what the page does about it runs on the GUI thread.
 
 #include <QPointer>
@@ -108,6 +108,23 @@ void Service::removeTicket(const store::TicketRef& ticket, bool removeUser, Wind
         return it == tickets.end() ? -1 : it - tickets.begin();
     });
     finish(*this, removal, removeUser, window);
+}
+
+// The ticket is looked up under the same exclusive lock that removes it: a
+// position found earlier could by then name another account, when the user
+// deleted a card in front of it meanwhile.
+bool Service::removeTokenUID(const std::string& tokenUID, Window* window)
+{
+    if (tokenUID.empty()) {
+        return false;
+    }
+    const Removal removal = eraseTicket(*this, [&tokenUID](const auto& tickets) -> std::int64_t {
+        const auto it = std::find_if(tickets.begin(), tickets.end(),
+                                     [&tokenUID](const auto& t) { return t && t->AT.TokenUID == tokenUID; });
+        return it == tickets.end() ? -1 : it - tickets.begin();
+    });
+    finish(*this, removal, false, window);
+    return removal.removed;
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/core/autoLock.h"
 #include "app/core/addTicket.h"
@@ -209,8 +210,6 @@ public:
     // The settings menu with its three entries, owned by `window` until the
     // page that shows it goes; it shows itself at (6, 40) of the window.
     QMenu* settingMenu(Window* window);
-    // The removed-tokens sync after the start-up unlock; not built yet.
-    void removeTokenSurvey(Window* window);
 
     // --- account list (accounts/listOTp.cpp, accounts/cardOtp.cpp) ---------
 
@@ -264,6 +263,21 @@ public:
     // The same for a ticket object, wherever it stands by now; nothing
     // happens to the store when it is already gone.
     void removeTicket(const store::TicketRef& ticket, bool removeUser, Window* window);
+    // Deletes the first ticket whose AT.TokenUID is `tokenUID` (an empty one
+    // matches none), found and removed in one locked step, then saves as
+    // removeToken does for a server's removal. False when no ticket has it.
+    bool removeTokenUID(const std::string& tokenUID, Window* window);
+
+    // --- removed-tokens sync (accounts/removeTokenSurvey.cpp) ---------------
+
+    // Once per start, after the start-up unlock: asks every server of a
+    // ticket with a token UID which of its tokens it has withdrawn
+    // (removeAccount per server). GUI thread.
+    void removeTokenSurvey(Window* window);
+    // On a worker of its own: asks `address` about `tokenUIDs` and deletes
+    // the tickets of the tokens it lists. A failed request is logged, nothing
+    // else. Returns at once.
+    void removeAccount(const std::string& address, std::vector<std::string> tokenUIDs, Window* window);
 
     // --- add-account flow (accounts/getOTP.cpp) -----------------------------
 

@@ -148,10 +148,4 @@ QMenu* Service::settingMenu(Window* window)
     return menu;
 }
 
-void Service::removeTokenSurvey(Window*)
-{
-    // The removed-tokens sync is not built yet; start-up calls it here
-    // after a right PIN so that it only has to be filled in.
-}
-
 }  // namespace app
