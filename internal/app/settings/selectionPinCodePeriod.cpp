@@ -3,42 +3,24 @@
 // applies from the next countdown.
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "app/core/lockPeriod.h"
 #include "app/core/service.h"
-#include "app/shell/theme.h"
+#include "app/settings/settingsPage.h"
 #include "app/shell/widgets.h"
-#include "global/setImage.h"
 
 namespace app {
 
 QWidget* Service::selectionPINcodePeriodPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName("periodPage");
-    const int pad = myTheme{}.Size("padding");
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(pad, pad, pad, pad);
-    layout->setSpacing(pad);
-
-    QLabel* description = wrappedLabel(translated("period.description"), Qt::AlignCenter, false);
-    description->setObjectName("periodDescription");
-    layout->addWidget(description);
-    layout->addStretch();
-
-    // No option is selected: the placeholder names the period in use.
-    auto* selector = new QComboBox;
-    selector->setObjectName("periodSelect");
-    selector->setAccessibleName(translated("period.toolbar_title"));
+    QStringList options;
     for (const auto& option : kLockPeriods) {
-        selector->addItem(translated(option.key));
+        options << translated(option.key);
     }
-    selector->setPlaceholderText(QString::fromStdString(choiseLabel()));
-    selector->setCurrentIndex(-1);
-    QObject::connect(selector, &QComboBox::textActivated, page, [this](const QString& label) {
+    // No option is selected: the placeholder names the period in use.
+    const SettingsPage page = newSettingsPage({"period", "period.description", "period.toolbar_title", options,
+                                               QString::fromStdString(choiseLabel()), "dropdownlist.png", "ddlist"});
+    QObject::connect(page.selector, &QComboBox::textActivated, page.page, [this](const QString& label) {
         const std::int64_t seconds = savePeriod(label.toStdString());
         Lock();
         Data.Period = seconds;
@@ -47,18 +29,7 @@ QWidget* Service::selectionPINcodePeriodPage()
         // and reaches data.cfg with the next save that succeeds.
         (void)SaveTickets();
     });
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(spacer());
-    row->addWidget(selector);
-    row->addWidget(spacer());
-    layout->addLayout(row);
-
-    QWidget* picture = global::NewImage("dropdownlist.png", "ddlist");
-    picture->setMinimumSize(200, 200);
-    picture->resize(200, 200);
-    layout->addWidget(picture, 0, Qt::AlignHCenter);
-    return page;
+    return page.page;
 }
 
 }  // namespace app
