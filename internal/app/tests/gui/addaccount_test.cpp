@@ -47,7 +47,7 @@ protected:
         // No flow may outlive its test: the server goes before the service.
         server.Release();
         if (service) {
-            EXPECT_TRUE(flowsDone()) << "a flow is still running";
+            EXPECT_TRUE(workersDone()) << "a flow is still running";
         }
     }
 
@@ -97,30 +97,13 @@ protected:
     }
     // Waits for a loopback answer: runs the event loop until `done` holds,
     // within a generous bound.
-    bool waitFor(const std::function<bool()>& done)
-    {
-        const auto bound = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > bound) {
-                return false;
-            }
-            drain();
-            std::this_thread::sleep_for(1ms);
-        }
-        drain();
-        return true;
-    }
-    bool flowsDone()
-    {
-        return waitFor([this] { return service->workers().Running() == 0; });
-    }
     // Pastes the link for an account and waits for the flow to end.
     void addAccount(const std::string& issuer, const std::string& name,
                     const std::string& secret = "JBSWY3DPEHPK3PXP")
     {
         answer(issuer, name, secret);
         paste(link());
-        ASSERT_TRUE(flowsDone());
+        ASSERT_TRUE(workersDone());
     }
 
     std::vector<parseurl::OtpURL> tickets()
@@ -195,7 +178,7 @@ TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaise
     // Same issuer and name as the first: the question, and no change yet.
     answer("Org", "alice", "CCCCCCCC");
     paste(link());
-    ASSERT_TRUE(waitFor([this] { return shown("dublicatePopUp"); }));
+    ASSERT_TRUE(drainUntil([this] { return shown("dublicatePopUp"); }));
     EXPECT_FALSE(shown("activationPopUp"));
     EXPECT_TRUE(service->popupIsActive);
     EXPECT_EQ(tickets().size(), 2u);
@@ -203,7 +186,7 @@ TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaise
               "Overwrite or duplicate token? The existing token will be lost if overwritten.");
 
     click("overwriteButton");
-    ASSERT_TRUE(flowsDone());
+    ASSERT_TRUE(workersDone());
     EXPECT_EQ(countText(), "Count: 2");
     EXPECT_EQ(tickets()[0].RawSecret, "CCCCCCCC");
     EXPECT_EQ(tickets()[1].RawSecret, "BBBBBBBB");
@@ -212,9 +195,9 @@ TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaise
 
     answer("Org", "alice", "DDDDDDDD");
     paste(link());
-    ASSERT_TRUE(waitFor([this] { return shown("dublicatePopUp"); }));
+    ASSERT_TRUE(drainUntil([this] { return shown("dublicatePopUp"); }));
     click("duplicateButton");
-    ASSERT_TRUE(flowsDone());
+    ASSERT_TRUE(workersDone());
     EXPECT_EQ(countText(), "Count: 3");
     ASSERT_EQ(savedTickets().size(), 3u);
     EXPECT_EQ(savedTickets()[2].RawSecret, "DDDDDDDD");
@@ -229,13 +212,13 @@ TEST_F(AddAccountTest, OverwriteAfterTheDuplicateWentAppends)
     addAccount("Org", "alice", "AAAAAAAA");
     answer("Org", "alice", "CCCCCCCC");
     paste(link());
-    ASSERT_TRUE(waitFor([this] { return shown("dublicatePopUp"); }));
+    ASSERT_TRUE(drainUntil([this] { return shown("dublicatePopUp"); }));
     service->Lock();
     service->Data.Tickets.clear();
     service->Unlock();
 
     click("overwriteButton");
-    ASSERT_TRUE(flowsDone());
+    ASSERT_TRUE(workersDone());
     ASSERT_EQ(tickets().size(), 1u);
     EXPECT_EQ(tickets()[0].RawSecret, "CCCCCCCC");
     EXPECT_EQ(savedTickets().size(), 1u);
@@ -247,7 +230,7 @@ TEST_F(AddAccountTest, CancelDuringAHeldRequestEndsItAtOnceAndLeavesNothing)
     server.Hold();
     paste(link());
     ASSERT_TRUE(server.WaitForRequests(1));
-    ASSERT_TRUE(waitFor([this] { return shown("activationPopUp"); }));
+    ASSERT_TRUE(drainUntil([this] { return shown("activationPopUp"); }));
     EXPECT_EQ(find<QLabel>("activationHeading")->text(), "Account activation");
     EXPECT_TRUE(service->popupIsActive);
 
@@ -256,7 +239,7 @@ TEST_F(AddAccountTest, CancelDuringAHeldRequestEndsItAtOnceAndLeavesNothing)
     EXPECT_FALSE(service->popupIsActive);
     // The server still holds its answer: the workers end because the
     // request was cancelled, not because it was answered.
-    ASSERT_TRUE(flowsDone());
+    ASSERT_TRUE(workersDone());
     EXPECT_EQ(page(), "startPage");
     EXPECT_TRUE(tickets().empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "data.cfg"));
@@ -271,7 +254,7 @@ TEST_F(AddAccountTest, ShutdownDuringAHeldRequestEndsTheFlowAtOnce)
     server.Hold();
     paste(link());
     ASSERT_TRUE(server.WaitForRequests(1));
-    ASSERT_TRUE(waitFor([this] { return shown("activationPopUp"); }));
+    ASSERT_TRUE(drainUntil([this] { return shown("activationPopUp"); }));
 
     window.reset();
     drain();
@@ -295,12 +278,12 @@ TEST_F(AddAccountTest, SlowServerKeepsTheWindowResponsive)
     server.Hold();
     paste(link());
     ASSERT_TRUE(server.WaitForRequests(1));
-    ASSERT_TRUE(waitFor([this] { return shown("activationPopUp"); }));
+    ASSERT_TRUE(drainUntil([this] { return shown("activationPopUp"); }));
     EXPECT_EQ(service->workers().Running(), 2u) << "the flow and its request";
     EXPECT_TRUE(find<QPushButton>("activationCancel")->isEnabled());
 
     server.Release();
-    ASSERT_TRUE(flowsDone());
+    ASSERT_TRUE(workersDone());
     EXPECT_FALSE(shown("activationPopUp"));
     EXPECT_EQ(page(), "mainPage");
     EXPECT_EQ(countText(), "Count: 1");
@@ -309,7 +292,7 @@ TEST_F(AddAccountTest, SlowServerKeepsTheWindowResponsive)
 TEST_F(AddAccountTest, WrongFormatKeepsTheInputPopUpOpenBehindTheDialog)
 {
     paste("https://example.org/not-an-activation-link");
-    ASSERT_TRUE(waitFor([this] { return shown("errorDialogMessage"); }));
+    ASSERT_TRUE(drainUntil([this] { return shown("errorDialogMessage"); }));
     EXPECT_EQ(find<QLabel>("dialogTitle")->text(), "Padding error");
     EXPECT_EQ(find<QLabel>("errorDialogMessage")->text(),
               "Invalid data format. Please check that the entered data is correct");
@@ -409,7 +392,7 @@ TEST_F(AddAccountTest, BadInputsShowTheirErrorAndStoreNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         paste(c.prepare());
-        ASSERT_TRUE(flowsDone());
+        ASSERT_TRUE(workersDone());
         ASSERT_EQ(page(), "errorPage");
         EXPECT_EQ(find<QLabel>("errorTitle")->text().toStdString(), c.title);
         const std::string text = find<QTextEdit>("errorText")->toPlainText().toStdString();

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "i18n/i18n.h"
 
@@ -66,6 +67,25 @@ void GuiTest::drain()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+bool GuiTest::drainUntil(const std::function<bool()>& done)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > bound) {
+            return false;
+        }
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    drain();
+    return true;
+}
+
+bool GuiTest::workersDone()
+{
+    return drainUntil([this] { return service->workers().Running() == 0; });
 }
 
 void GuiTest::advance(std::chrono::milliseconds by)

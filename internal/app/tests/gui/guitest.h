@@ -9,6 +9,7 @@
 #include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/core/clock.h"
@@ -48,6 +49,12 @@ public:
 
     // Runs posted events (GUI-thread calls, deferred deletes).
     static void drain();
+    // Drains the event loop until `done` holds, for work on real worker
+    // threads (a loopback request); false when it does not come within ten
+    // seconds of real time.
+    static bool drainUntil(const std::function<bool()>& done);
+    // The same until every worker of the service has finished.
+    bool workersDone();
     // Moves the manual clock on, then runs what its timers posted.
     void advance(std::chrono::milliseconds by);
 

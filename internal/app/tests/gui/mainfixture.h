@@ -23,16 +23,8 @@ protected:
     {
         service->Lock();
         for (int i = 0; i < 2; ++i) {
-            auto t = std::make_shared<parseurl::OtpURL>();
-            t->Type = "totp";
-            t->Issuer = "Issuer " + std::to_string(i);
-            t->Account = "user" + std::to_string(i);
-            t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-            t->Digits = 6;
-            t->Totp.Period = 30;
-            service->Data.Tickets.push_back(t);
+            service->Data.AddTicket(sampleTicket(i));
         }
-        service->Data.TicketsNull = false;
         service->pin = kPin;
         service->Unlock();
         ASSERT_TRUE(service->SaveTickets());

@@ -26,20 +26,25 @@ protected:
 
     // The text of data.cfg for a store of `tickets` accounts and `period`
     // under `pin`.
+    // TOTP ticket number `i`: "Issuer i" / "useri", the RFC 6238 secret.
+    static std::shared_ptr<parseurl::OtpURL> sampleTicket(int i)
+    {
+        auto t = std::make_shared<parseurl::OtpURL>();
+        t->Type = "totp";
+        t->Issuer = "Issuer " + std::to_string(i);
+        t->Account = "user" + std::to_string(i);
+        t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+        t->Digits = 6;
+        t->Totp.Period = 30;
+        return t;
+    }
+
     static std::string storedText(const std::string& pin, int tickets, std::int64_t period = 0)
     {
         store::Service s;
         s.Data.Period = period;
         for (int i = 0; i < tickets; ++i) {
-            auto t = std::make_shared<parseurl::OtpURL>();
-            t->Type = "totp";
-            t->Issuer = "Issuer " + std::to_string(i);
-            t->Account = "user" + std::to_string(i);
-            t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-            t->Digits = 6;
-            t->Totp.Period = 30;
-            s.Data.Tickets.push_back(t);
-            s.Data.TicketsNull = false;
+            s.Data.AddTicket(sampleTicket(i));
         }
         auto text = s.EncryptData(pin, salt);
         EXPECT_TRUE(text) << (text ? "" : text.error().Text());

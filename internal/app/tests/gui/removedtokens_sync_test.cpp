@@ -41,19 +41,6 @@ protected:
     }
     // Runs the event loop until every worker is done, within a generous
     // bound.
-    bool workersDone()
-    {
-        const auto bound = std::chrono::steady_clock::now() + 10s;
-        while (service->workers().Running() != 0) {
-            if (std::chrono::steady_clock::now() > bound) {
-                return false;
-            }
-            drain();
-            std::this_thread::sleep_for(1ms);
-        }
-        drain();
-        return true;
-    }
     std::vector<std::string> savedAccounts()
     {
         std::vector<std::string> names;

@@ -38,6 +38,13 @@ using namespace std::chrono_literals;
 using shots::save;
 using shots::settle;
 
+// The program's 320 x 480 window, shown.
+void showMainSize(app::Window& window)
+{
+    window.SetFixedSize(QSize(320, 480));
+    window.show();
+}
+
 template <class T>
 T* child(QWidget& w, const char* name)
 {
@@ -67,8 +74,7 @@ bool shellShots(app::Service& service, const QDir& folder)
     ok &= save(alert, folder, "alert-window.png");
 
     app::Window main("Vestrel 2FA Desktop");
-    main.SetFixedSize(QSize(320, 480));
-    main.show();
+    showMainSize(main);
     service.errorPage(false, i18n::T("pinpage.wrong_reading"),
                       global::Error::New("illegal base32 data at input byte 0"), {}, &main);
     ok &= save(main, folder, "error-page.png");
@@ -80,8 +86,7 @@ bool shellShots(app::Service& service, const QDir& folder)
 
     // The start page, shown while the store holds no account.
     app::Window start("Vestrel 2FA Desktop");
-    start.SetFixedSize(QSize(320, 480));
-    start.show();
+    showMainSize(start);
     for (const char* language : {"en", "ru"}) {
         i18n::SetLanguage(language);
         start.SetContent(service.StartPage(&start));
@@ -97,8 +102,7 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
 {
     bool ok = true;
     app::Window window("Vestrel 2FA Desktop");
-    window.SetFixedSize(QSize(320, 480));
-    window.show();
+    showMainSize(window);
 
     window.SetContent(service.setPinPage(&window, false));
     settle();
@@ -134,8 +138,7 @@ bool longTextShots(app::Service& service, const QDir& folder, const QString& suf
 {
     bool ok = true;
     app::Window window("Vestrel 2FA Desktop");
-    window.SetFixedSize(QSize(320, 480));
-    window.show();
+    showMainSize(window);
 
     window.SetContent(service.setPinPage(&window, false));
     settle();
