@@ -13,6 +13,7 @@
 #include "global/findProcess.h"
 #include "global/process.h"
 #include "global/winstring.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ private:
 TEST(CopyCount, CountsSameNamedCopiesOfTheSameUserOnly)
 {
     const fs::path self = ownPath();
-    const fs::path renamed = fs::temp_directory_path() / (L"другое имя-" + std::to_wstring(GetCurrentProcessId()) + L".exe");
+    const fs::path renamed = tempFolder() / (L"другое имя-" + std::to_wstring(GetCurrentProcessId()) + L".exe");
     ASSERT_TRUE(CopyFileW(self.c_str(), renamed.c_str(), FALSE)) << GetLastError();
 
     auto user = global::currentUserName();

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "app/core/replacefile.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class ReplaceHeld : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / (L"замена " + std::to_wstring(GetCurrentProcessId()));
+        folder_ = tempFolder() / (L"замена " + std::to_wstring(GetCurrentProcessId()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         target_ = folder_ / L"data.cfg";
