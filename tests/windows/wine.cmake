@@ -25,9 +25,11 @@ ExternalProject_Add(windows_platform_tests
 )
 
 # A fresh prefix for every run, for a user whose name has Cyrillic letters
-# and a space, so the roaming folder's path has them too. Wine's messages
-# are Russian, so nothing can rely on English message texts (file names stay
-# UTF-8 on the Linux side, as the host may have no Russian locale). The zone is one with daylight saving; TZ also
+# and a space, so the roaming folder's path has them too. (A Russian Wine
+# locale would also translate the system messages, but without that locale
+# installed on the host Wine maps Cyrillic file names wrongly; Wine's English
+# texts differ from Windows' anyway, so no message text can stand in for an
+# error code here either.) The zone is one with daylight saving; TZ also
 # reaches the Windows side, where the C library would read it as another
 # zone.
 set(WINTEST_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -40,7 +42,6 @@ set(WINTEST_ENV
   "USER=${WINTEST_USER}"
   "LOGNAME=${WINTEST_USER}"
   "LANG=C.UTF-8"
-  "LC_MESSAGES=ru_RU.UTF-8"
   "TZ=Europe/Berlin"
   "WINTEST_PROFILE_NAME=${WINTEST_USER}"
   "WINTEST_REQUIRE_ZONE=1"
