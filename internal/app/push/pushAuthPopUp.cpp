@@ -4,7 +4,6 @@
 // the code sent with an approval is never sent twice.
 
 #include <QLabel>
-#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,21 +44,10 @@ QPushButton* iconButton(const QIcon& icon, const QString& objectName, std::strin
     button->setAccessibleName(translated(key));
     button->setToolTip(translated(key));
     button->setIconSize(QSize(32, 32));
+    button->setFixedSize(60, 60);
     return button;
 }
 
-// The decline button's grey face: the theme's buttons are transparent.
-QWidget* plate(QPushButton* button)
-{
-    auto* plate = new QWidget;
-    plate->setObjectName("authDeclinePlate");
-    plate->setAutoFillBackground(true);
-    QPalette p = plate->palette();
-    p.setColor(QPalette::Window, QColor(217, 217, 214, 255));
-    plate->setPalette(p);
-    place(button, plate, 0, 0, 60, 60);
-    return plate;
-}
 
 // The answer data holds the account's key: it is wiped when the last holder
 // lets it go.
@@ -133,7 +121,7 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
     SetImportance(confirm, Importance::High);
     place(confirm, content, 40, 230, 60, 60);
     QPushButton* decline = iconButton(myTheme{}.Icon("cancel"), "authDecline", "auth.decline");
-    place(plate(decline), content, 160, 230, 60, 60);
+    place(buttonPlate(decline, "authDeclinePlate"), content, 160, 230, 60, 60);
 
     auto* popup = new PopUp(content, window);
     popup->setObjectName("authPopUp");

@@ -29,21 +29,6 @@ void put(QLayoutItem* item, const QRect& rect)
     }
 }
 
-// The button's face: the theme's button colour is transparent, so the plate
-// under it gives the dismiss button its grey.
-QWidget* plate(QPushButton* button)
-{
-    auto* plate = new QWidget;
-    plate->setObjectName("dialogButtonPlate");
-    plate->setAutoFillBackground(true);
-    QPalette p = plate->palette();
-    p.setColor(QPalette::Window, QColor(217, 217, 214, 255));
-    plate->setPalette(p);
-    auto* stack = new QHBoxLayout(plate);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(button);
-    return plate;
-}
 
 }  // namespace
 
@@ -257,7 +242,7 @@ customDialog* newCustomDialog(const QString& title, const QString& dismissText, 
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addStretch();
-    rowLayout->addWidget(plate(d->dismiss));
+    rowLayout->addWidget(buttonPlate(d->dismiss, "dialogButtonPlate"));
     rowLayout->addStretch();
 
     d->create(row);

@@ -1,5 +1,8 @@
 #include "app/shell/widgets.h"
 
+#include <QHBoxLayout>
+#include <QPalette>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
@@ -183,6 +186,20 @@ QToolBar* newToolbar(const QString& objectName)
     const int icon = myTheme{}.Size("iconInline");
     bar->setIconSize(QSize(icon, icon));
     return bar;
+}
+
+QWidget* buttonPlate(QAbstractButton* button, const QString& objectName)
+{
+    auto* plate = new QWidget;
+    plate->setObjectName(objectName);
+    plate->setAutoFillBackground(true);
+    QPalette p = plate->palette();
+    p.setColor(QPalette::Window, QColor(217, 217, 214, 255));
+    plate->setPalette(p);
+    auto* stack = new QHBoxLayout(plate);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(button);
+    return plate;
 }
 
 }  // namespace app

@@ -66,6 +66,10 @@ QWidget* twoRowForm(const QString& objectName, QWidget* first, QWidget* second);
 QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QString& objectName,
                               const QString& accessibleName, std::function<void()> onTap);
 
+// The grey face of a secondary button (red 217, green 217, blue 214): the
+// theme's button colour is transparent, so the plate under the button gives
+// it its colour. The button fills the plate.
+QWidget* buttonPlate(QAbstractButton* button, const QString& objectName);
 // A toolbar in the program's look, without a handle and not movable.
 QToolBar* newToolbar(const QString& objectName);
 

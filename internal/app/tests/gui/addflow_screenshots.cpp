@@ -17,6 +17,8 @@
 
 namespace {
 
+using shots::mainWindow;
+
 using shots::settle;
 
 bool saveShot(QWidget& w, const QDir& folder, const std::string& name)
@@ -24,15 +26,6 @@ bool saveShot(QWidget& w, const QDir& folder, const std::string& name)
     return shots::save(w, folder, QString::fromStdString(name));
 }
 
-// A fresh window showing the page the pop-ups open over.
-std::unique_ptr<app::Window> mainWindow(app::Service& service)
-{
-    auto window = std::make_unique<app::Window>("Vestrel 2FA Desktop");
-    window->SetFixedSize(QSize(320, 480));
-    window->show();
-    service.MainPage(window.get());
-    return window;
-}
 
 }  // namespace
 

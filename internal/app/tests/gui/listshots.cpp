@@ -39,16 +39,22 @@ parseurl::OtpURL pushAccount(const char* issuer, const char* name, const char* a
     return t;
 }
 
-void fill(app::Service& service)
+void add(app::Service& service, std::initializer_list<parseurl::OtpURL> tickets)
 {
     service.Lock();
-    for (auto t : {account("totp", "Example Bank", "alice@example.org"), account("hotp", "Counter Corp", "bob"),
-                   pushAccount("Push Org", "carol", "https://down.example"),
-                   pushAccount("Other Org", "dave", "https://up.example")}) {
-        service.Data.Tickets.push_back(std::make_shared<parseurl::OtpURL>(t));
+    for (const auto& t : tickets) {
+        service.Data.AddTicket(std::make_shared<parseurl::OtpURL>(t));
     }
-    service.Data.TicketsNull = false;
     service.Unlock();
+}
+
+// The push accounts come after the main page is built, so no survey starts
+// asking their made-up servers; the status map holds what those would have
+// answered.
+void addPushAccounts(app::Service& service)
+{
+    add(service, {pushAccount("Push Org", "carol", "https://down.example"),
+                  pushAccount("Other Org", "dave", "https://up.example")});
     service.SM.Store("https://down.example", {app::red, global::Error::New("connection refused")});
     service.SM.Store("https://up.example", {app::blue, std::nullopt});
 }
@@ -61,12 +67,14 @@ bool shotsIn(const char* language, const std::shared_ptr<app::ManualClock>& cloc
     app::Service service(dataFolder);
     service.SetClock(clock);
     service.pin = "482916";
-    fill(service);
+    add(service, {account("totp", "Example Bank", "alice@example.org"), account("hotp", "Counter Corp", "bob")});
 
     app::Window window("Vestrel 2FA Desktop");
     window.SetFixedSize(QSize(320, 480));
     window.show();
     service.MainPage(&window);
+    addPushAccounts(service);
+    service.updatePageWithList();
     settle();
     // The HOTP card after a press: its code and the resting button.
     auto* list = window.findChild<app::AccountList*>("accountList");

@@ -17,6 +17,8 @@
 
 namespace {
 
+using shots::mainWindow;
+
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
@@ -27,49 +29,26 @@ const nlohmann::json kRequest = {{"tokenUID", "uid-1"},
                                  {"metadata", "Sign-in to VPN gateway from 203.0.113.7"},
                                  {"time", duration_cast<seconds>(kNow.time_since_epoch()).count() - 4}};
 
-std::unique_ptr<app::Window> mainWindow(app::Service& service)
-{
-    auto window = std::make_unique<app::Window>("Vestrel 2FA Desktop");
-    window->SetFixedSize(QSize(320, 480));
-    window->show();
-    service.MainPage(window.get());
-    return window;
-}
 
 bool saveShot(QWidget& w, const QDir& folder, const std::string& name)
 {
     return shots::save(w, folder, QString::fromStdString(name));
 }
 
-// A plain account for the page below, then the push account the windows are
-// about. The main page is built before the push account is added, so no
-// survey starts asking its (made-up) server.
-void addAccounts(app::Service& service)
+// An account in the store: a plain one for the page below, or the push
+// account the windows are about.
+void addAccount(app::Service& service, const char* issuer, const char* name, parseurl::AccountTicket at = {})
 {
-    auto plain = std::make_shared<parseurl::OtpURL>();
-    plain->Type = "totp";
-    plain->Issuer = "Mail";
-    plain->Account = "anna@example.org";
-    plain->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-    plain->Digits = 6;
-    plain->Totp.Period = 30;
+    auto t = std::make_shared<parseurl::OtpURL>();
+    t->Type = "totp";
+    t->Issuer = issuer;
+    t->Account = name;
+    t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+    t->Digits = 6;
+    t->Totp.Period = 30;
+    t->AT = std::move(at);
     service.Lock();
-    service.Data.AddTicket(plain);
-    service.Unlock();
-}
-
-void addPushAccount(app::Service& service)
-{
-    auto push = std::make_shared<parseurl::OtpURL>();
-    push->Type = "totp";
-    push->Issuer = "Example Corp";
-    push->Account = "anna";
-    push->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-    push->Digits = 6;
-    push->Totp.Period = 30;
-    push->AT = {"https://auth.example.org", "key", "mobileauth", "uid-1"};
-    service.Lock();
-    service.Data.AddTicket(push);
+    service.Data.AddTicket(t);
     service.Unlock();
 }
 
@@ -80,13 +59,15 @@ bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
     auto clock = std::make_shared<app::ManualClock>(kNow);
     app::Service service(dataFolder);
     service.SetClock(clock);
-    addAccounts(service);
+    addAccount(service, "Mail", "anna@example.org");
     bool ok = true;
     for (const std::string lang : {"en", "ru"}) {
         i18n::SetLanguage(lang);
+        // The main page is built before the push account is added, so no
+        // survey starts asking its made-up server.
         auto window = mainWindow(service);
         if (service.ticketCount() == 1) {
-            addPushAccount(service);
+            addAccount(service, "Example Corp", "anna", {"https://auth.example.org", "key", "mobileauth", "uid-1"});
         }
         const auto shown = service.checkPushtokenUID("uid-1");
         service.pushAuthPopUp(shown, "https://auth.example.org", kRequest, window.get())->Show();

@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "app/core/service.h"
+#include "app/shell/window.h"
+
 namespace shots {
 
 void settle()
@@ -24,6 +27,15 @@ bool save(QWidget& w, const QDir& folder, const QString& name)
         return false;
     }
     return true;
+}
+
+std::unique_ptr<app::Window> mainWindow(app::Service& service)
+{
+    auto window = std::make_unique<app::Window>("Vestrel 2FA Desktop");
+    window->SetFixedSize(QSize(320, 480));
+    window->show();
+    service.MainPage(window.get());
+    return window;
 }
 
 }  // namespace shots

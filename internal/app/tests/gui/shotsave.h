@@ -2,8 +2,14 @@
 
 #include <QDir>
 #include <QString>
+#include <memory>
 
 class QWidget;
+
+namespace app {
+class Service;
+class Window;
+}  // namespace app
 
 // Shared by the screenshot tool's files.
 namespace shots {
@@ -15,5 +21,9 @@ void settle();
 // Settles, then writes `w` as a PNG file `name` into `folder`; false, with a
 // line on standard error, when the file cannot be written.
 bool save(QWidget& w, const QDir& folder, const QString& name);
+
+// A fresh 320 x 480 window, shown, with the service's main page in it: the
+// page that pop-ups open over.
+std::unique_ptr<app::Window> mainWindow(app::Service& service);
 
 }  // namespace shots
