@@ -14,6 +14,16 @@ from wait import until
 SCREEN = "800x600x24"
 
 
+def isolation() -> list[str]:
+    """The unshare command line that gives a process a PID namespace here:
+    plain as root, inside a user namespace otherwise."""
+    for argv in (["unshare", "--pid", "--fork", "--mount-proc"],
+                 ["unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc"]):
+        if subprocess.run([*argv, "true"], capture_output=True).returncode == 0:
+            return argv
+    raise RuntimeError("unshare cannot make a PID namespace here")
+
+
 class Desktop:
     def __init__(self, program: Path):
         self.program = program
@@ -68,20 +78,31 @@ class Desktop:
         self._children.append(child)
         return child
 
-    def start_program(self) -> subprocess.Popen:
+    def start_program(self) -> int:
+        """Starts the program in a PID namespace of its own and returns its
+        process id. The program counts its other copies in /proc: scenarios
+        running side by side, or anybody else's copy on this machine, must
+        not count. The display and the buses stay shared with the driver."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        return self.spawn([str(self.program)], log="program", env=env)
+        self._launcher = self.spawn([*isolation(), str(self.program)], log="program", env=env)
+        # unshare forks the program; the child's id is what the accessibility
+        # bus reports for it.
+        children = Path(f"/proc/{self._launcher.pid}/task/{self._launcher.pid}/children")
+        pid = until(lambda: children.read_text().split()[0] if children.read_text().split() else None,
+                    10, "the program's process")
+        return int(pid)
 
-    def end_program(self, program: subprocess.Popen) -> None:
-        """Ends the program as a shut-down session would (there is no window
-        manager here to close its window); every change is already on disk."""
-        program.terminate()
+    def end_program(self, pid: int) -> None:
+        """Ends the program as a shut-down session would; there is no window
+        manager here to close its window, and every change is already on
+        disk. The program is the first process of its namespace, which takes
+        from outside only the signal that cannot be caught; it installs no
+        handler for the others, so their effect would be the same."""
+        os.kill(pid, signal.SIGKILL)
         try:
-            program.wait(timeout=10)
+            self._launcher.wait(timeout=10)
         except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
-            raise AssertionError("the program did not end on SIGTERM")
+            raise AssertionError("the program did not end") from None
 
     def log_text(self, name: str) -> str:
         path = self.root / f"{name}.log"

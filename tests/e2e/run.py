@@ -54,7 +54,7 @@ class Run:
         from ui import Screen
 
         self.program = self.desktop.start_program()
-        self.screen = Screen(self.desktop.env, self.program.pid)
+        self.screen = Screen(self.desktop.env, self.program)
         until(lambda: self.screen.app() is not None and self.screen.app().childCount > 0, 20,
               "the program's window in the accessibility tree")
 

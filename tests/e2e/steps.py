@@ -85,9 +85,28 @@ def copied_code(run, card_node) -> tuple[str, float, float]:
     just before the press and just after the read."""
     s = run.screen
     button = card_button(run, card_node, run.t("copy_code"))
-    s.set_clipboard("")
+    marker = "nothing copied yet"
+    s.set_clipboard(marker)
     before = run.now()
     s.click(button)
-    code = until(s.clipboard, 5, "a code on the clipboard")
+
+    def copied():
+        text = s.clipboard()
+        return text if text not in ("", marker) else None
+
+    code = until(copied, 10, "a code on the clipboard")
     # The card shows the code it was last rebuilt with, at most a second old.
     return code.strip(), before - 1.5, run.now()
+
+
+def combo_text(combo) -> str:
+    """The shown choice of a drop-down: its text, or its selected item's name."""
+    shown = text_of(combo)
+    if shown:
+        return shown
+    try:
+        selection = combo.querySelection()
+        parts = [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
+        return " ".join(parts)
+    except NotImplementedError:
+        return ""

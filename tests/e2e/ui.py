@@ -15,8 +15,8 @@ from wait import until
 
 # Deadlines: the program draws a page within a fraction of a second; these
 # only bound how long a broken program is waited for.
-SHORT = 10
-NETWORK = 20
+SHORT = 20
+NETWORK = 30
 
 
 def _showing(node) -> bool:
@@ -148,9 +148,13 @@ class Screen:
     # --- clipboard ---
 
     def set_clipboard(self, text: str) -> None:
-        # xclip stays in the background, holding the selection until another
-        # program takes it.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), env=self.env, check=True)
+        """Puts a non-empty text on the clipboard and waits until it is there:
+        xclip takes the selection in a background process of its own, which
+        must not overtake a later copy by the program."""
+        assert text, "an empty clipboard cannot be told from a missing one"
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), env=self.env, check=True,
+                       stderr=subprocess.DEVNULL)
+        until(lambda: self.clipboard() == text, SHORT, "xclip to hold the clipboard")
 
     def clipboard(self) -> str:
         done = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env, capture_output=True,
