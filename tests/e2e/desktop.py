@@ -12,6 +12,8 @@ from pathlib import Path
 from wait import until
 
 SCREEN = "800x600x24"
+# -noreset: an X server otherwise resets whenever its last client leaves
+# (each xdotool or xclip call is a client), refusing connections meanwhile.
 
 
 def isolation() -> list[str]:
@@ -45,8 +47,8 @@ class Desktop:
         }
 
     def start(self) -> None:
-        self.env["DISPLAY"] = ":" + self._start_with_fd(["Xvfb", "-displayfd", "{fd}", "-screen", "0", SCREEN,
-                                                           "-nolisten", "tcp"])
+        self.env["DISPLAY"] = ":" + self._start_with_fd(
+            ["Xvfb", "-displayfd", "{fd}", "-noreset", "-screen", "0", SCREEN, "-nolisten", "tcp"])
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_with_fd(
             ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"])
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], log="atspi")

@@ -3,6 +3,7 @@
 
 import argparse
 import importlib
+import signal
 import sys
 import traceback
 from pathlib import Path
@@ -23,6 +24,9 @@ def main() -> int:
     parser.add_argument("--shots", type=Path, required=True)
     args = parser.parse_args()
 
+    # A test runner's time-out stops the driver with SIGTERM; the desktop's
+    # processes are then still ended on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     scenario = importlib.import_module(f"scenarios.{args.scenario}")
     desktop = Desktop(args.program.resolve())
     run = Run(desktop, args.server.resolve(), args.lang, args.shots.resolve())
