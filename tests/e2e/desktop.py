@@ -19,8 +19,8 @@ SCREEN = "800x600x24"
 def isolation() -> list[str]:
     """The unshare command line that gives a process a PID namespace here:
     plain as root, inside a user namespace otherwise."""
-    for argv in (["unshare", "--pid", "--fork", "--mount-proc"],
-                 ["unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc"]):
+    for argv in (["unshare", "--pid", "--kill-child", "--mount-proc"],
+                 ["unshare", "--user", "--map-root-user", "--pid", "--kill-child", "--mount-proc"]):
         if subprocess.run([*argv, "true"], capture_output=True).returncode == 0:
             return argv
     raise RuntimeError("unshare cannot make a PID namespace here")
@@ -37,6 +37,7 @@ class Desktop:
         for folder in (self.home, self.config, self.data, runtime):
             folder.mkdir(mode=0o700, parents=True, exist_ok=True)
         self._children: list[subprocess.Popen] = []
+        self._launcher = None  # the unshare process of the running program
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": str(self.home),

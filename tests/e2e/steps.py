@@ -1,7 +1,7 @@
 """Steps that several scenarios share, each done as a person does it and
 each ending when the screen shows its outcome."""
 
-from ui import NETWORK, enabled, text_of
+from ui import NETWORK, enabled, text_of, walk
 from wait import until
 
 PIN = "246813"
@@ -57,9 +57,8 @@ def add_account(run, link: str, count_after: int, shot: str | None = None) -> No
     paste_link(run, entry, link)
     if shot:
         run.shot(shot)
-    # The pop-up's own Add button lies over the page, after it in the tree.
-    until(lambda: [b for b in s.all("push button", run.t("add")) if enabled(b)][-1], 5, "the pop-up's Add button")
-    s.click([b for b in s.all("push button", run.t("add")) if enabled(b)][-1])
+    # The pop-up's own Add button lies over the page's, after it in the tree.
+    s.click(s.all("push button", run.t("add"))[-1])
     count_label(run, count_after)
 
 
@@ -69,10 +68,8 @@ def card(run, issuer: str, account: str):
 
 def card_button(run, card_node, name: str):
     """A button inside one card, waited for until it is showing and enabled."""
-    from ui import _walk
-
     def find():
-        for node in _walk(card_node):
+        for node in walk(card_node):
             if node.getRoleName() == "push button" and node.name == name and enabled(node):
                 return node
         return None

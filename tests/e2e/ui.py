@@ -23,7 +23,7 @@ def _showing(node) -> bool:
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def _walk(node):
+def walk(node):
     """Every showing node under `node`, depth first. Hidden subtrees are
     left out: a hidden page or pop-up must not be found."""
     for i in range(node.childCount):
@@ -31,7 +31,7 @@ def _walk(node):
         if child is None or not _showing(child):
             continue
         yield child
-        yield from _walk(child)
+        yield from walk(child)
 
 
 def text_of(node) -> str:
@@ -66,7 +66,7 @@ class Screen:
         if app is None:
             return []
         found = []
-        for node in _walk(app):
+        for node in walk(app):
             if node.getRoleName() != role:
                 continue
             if name is not None and node.name != name:
@@ -120,7 +120,10 @@ class Screen:
 
     def click(self, node) -> None:
         x, y = self.centre(node)
-        self._xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # No --sync: it waits for the pointer to move, which it never does
+        # when it is already there. The server handles the move before the
+        # click anyway.
+        self._xdotool("mousemove", str(x), str(y), "click", "1")
 
     def click_enabled(self, role: str, name: str, timeout: float = SHORT) -> None:
         """Clicks the button once it is showing and enabled."""
