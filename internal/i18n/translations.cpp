@@ -50,6 +50,8 @@ constexpr Row rows[] = {
     {"auth.canceled", R"(Declined)", R"(Отклонено)"},
     {"auth.failrequest", R"(Failed to confirm/decline authentication.)", R"(Не удалось подтвердить/отклонить аутентификацию.)"},
     {"auth.checking", R"(## Verification)", R"(## Проверка)"},
+    {"auth.approve", R"(Approve)", R"(Подтвердить)"},
+    {"auth.decline", R"(Decline)", R"(Отклонить)"},
     {"auth.auto_close", R"(You can close the application. Window will close automatically in)", R"(Можно закрыть приложение. Автоматическое закрытие окна через)"},
     {"custbar.dublicate", R"(### Copied)", R"(### Скопировано)"},
     {"custbar.back", R"(Back)", R"(Назад)"},

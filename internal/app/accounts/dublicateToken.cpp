@@ -57,19 +57,19 @@ void Service::overWrtDbtTokenPopUp(std::int64_t position, store::TicketRef ticke
     popup->setObjectName("dublicatePopUp");
     popup->Resize(QSize(290, 150));
 
-    auto answer = [this, popup, ticket, outcome, position](bool replace) {
+    auto answer = [this, popup, ticket, outcome, position, window](bool replace) {
         if (!popup->isVisible()) {
             return;  // answered already
         }
         popup->Hide();
         popup->deleteLater();
-        // The survey learns of the server before the ticket is listed.
-        newAuthSurverRequest(ticket->AT.Address, ticket->AT.TypeAccount, ticket->AT.TokenUID);
         if (replace) {
             overwriteTicket(position, ticket);
         } else {
             appendTicket(ticket);
         }
+        // The survey learns of the server once the ticket is listed.
+        newAuthSurverRequest(ticket->AT.Address, ticket->AT.TypeAccount, ticket->AT.TokenUID, window);
         outcome->Put(AddOutcome::Add);
     };
     QObject::connect(overwrite, &QPushButton::clicked, popup, [answer] { answer(true); });

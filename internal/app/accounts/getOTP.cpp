@@ -209,9 +209,13 @@ public:
             askDublicate(position, std::move(ticket));
             return;
         }
-        // The survey learns of the server before the ticket is listed.
-        s_.newAuthSurverRequest(ticket->AT.Address, ticket->AT.TypeAccount, ticket->AT.TokenUID);
+        // The survey learns of the server once the ticket is listed.
+        auto survey = [service = &s_, address = ticket->AT.Address, type = ticket->AT.TypeAccount,
+                       tokenUID = ticket->AT.TokenUID](Window* w) {
+            service->newAuthSurverRequest(address, type, tokenUID, w);
+        };
         s_.appendTicket(std::move(ticket));
+        onGui(flow_->window, std::move(survey));
         flow_->outcome->Put(AddOutcome::Add);
     }
 

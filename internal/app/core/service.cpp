@@ -11,9 +11,14 @@
 namespace app {
 namespace fs = std::filesystem;
 
-Service::Service() = default;
+Service::Service() : Service(fs::path{}) {}
 
-Service::Service(fs::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+Service::Service(fs::path dataFolder) : dataFolder_(std::move(dataFolder))
+{
+    // The device time sent with an approval is the program's time, the same
+    // that made the code it carries.
+    PAC.Now = [this] { return clock().Now(); };
+}
 
 Service::~Service()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "app/core/addTicket.h"
 #include "app/core/clock.h"
 #include "app/core/oneslot.h"
+#include "app/core/pendingRequest.h"
 #include "app/core/statusmap.h"
 #include "app/core/workers.h"
 #include "client/pushauth/pushauth.h"
@@ -86,6 +88,10 @@ public:
     // Empties data.cfg. It waits for a save under way, so a save that began
     // before can never put its file back over the emptied one.
     Status wipeTicketFile();
+    // SaveTickets on a worker, for a change whose save may fail without
+    // anyone being told: it stays in memory and reaches the file with the
+    // next save that succeeds.
+    void SaveTicketsLater();
 
     // How SaveTickets puts its new text in place: replaceFile, unless a test
     // wraps it to hold a save at that point.
@@ -335,13 +341,83 @@ public:
     // page.
     QWidget* selectionLanguagePage(Window* window);
 
+    // --- push tickets (core/pushTickets.cpp) --------------------------------
+
+    // A push ticket ("mobileauth") found by a query: its position and the
+    // ticket object itself, which later changes go to.
+    struct PushTicket {
+        bool found = false;
+        std::int64_t position = 0;
+        store::TicketRef ticket;
+    };
+    // The first push ticket whose PAT.State is `state`. A ticket in
+    // StateRequestShown means a login-request window is on screen.
+    PushTicket checktokenState(parseurl::StateAuthToken state);
+    // The first push ticket whose AT.TokenUID is `tokenUID`.
+    PushTicket checkPushtokenUID(std::string_view tokenUID);
+    // True when the found ticket belongs to the server `address`.
+    bool checkAddress(const PushTicket& shown, std::string_view address);
+    // The first ticket of any kind whose AT.TokenUID is `tokenUID`, or null.
+    store::TicketRef ticketByTokenUID(std::string_view tokenUID);
+    // Changes of a ticket's push state, under the exclusive lock; nothing for
+    // a null ticket. They reach the file with the next save.
+    void setPushState(const store::TicketRef& ticket, parseurl::StateAuthToken state);
+    void setGenTime(const store::TicketRef& ticket, std::chrono::sys_seconds end);
+
     // --- push survey (push/authServey.cpp) ----------------------------------
 
-    // Starts one survey worker per push server of the store.
+    // Starts one survey worker per push server of the store, or lets the
+    // living one of a server go on.
     void authSurvey(Window* window);
-    // Hands a newly added ticket's server to the survey.
+    // Hands the server of a push ticket that was just added to the survey:
+    // a worker starts for it unless one is alive.
     void newAuthSurverRequest(const std::string& address, const std::string& typeAccount,
-                              const std::string& tokenUID);
+                              const std::string& tokenUID, Window* window);
+    // The survey worker of `address`: asks the server for pending login
+    // requests about `tokenUIDs`, hands the answer to the GUI thread, pauses
+    // three seconds and asks again while its flag stays set. Returns at once.
+    void authSurverRequest(const std::string& address, std::vector<std::string> tokenUIDs, Window* window);
+    // What one answer of `address` changes: the server's colour, the window
+    // on screen, a new window. GUI thread.
+    void surveyAnswer(const std::string& address, const updatetokens::Reply& reply, Window* window);
+    // Opens the login-request window for the first listed request whose
+    // token a push ticket holds, when no window is on screen. GUI thread.
+    void openPushPopUp(const client::List& list, const std::string& address, Window* window);
+    // Whether this server's window on screen gives way to what it lists now:
+    // true, and the window withdrawn, when the first listed token is none of
+    // ours. GUI thread.
+    bool checkAvailabilityPushToken(const client::List& list, const std::string& address);
+    // Hides and forgets the window of `address` in modelsMap. GUI thread.
+    void hidePushPopUp(const std::string& address);
+
+    // --- login-request window (push/pushAuthPopUp.cpp, push/pushAnswer.cpp)
+
+    // The details of a login request: the four rows shown in its windows.
+    using RequestDetails = std::array<std::string, 4>;
+    // The login-request window for `request` about the push ticket `shown`,
+    // built but not shown; null for a request that is not one (see
+    // readPendingRequest). Sets the ticket to StateRequestShown and starts the
+    // wait countdown after a recent approval. GUI thread.
+    PopUp* pushAuthPopUp(const PushTicket& shown, const std::string& address, const nlohmann::json& request,
+                         Window* window);
+    // The answer's fields: "tokenUID" and "sessionID" of the request,
+    // "address" and "authkey" of `record`.
+    pushauth::AnswerData dataForRequest(const PendingRequest& request, const store::TicketRef& record);
+    // `text`, a blank and the seconds phrase of `n` into `label`.
+    static void updateAuthTimer(int n, const std::string& text, QLabel* label);
+    // Sends the user's answer on a worker while the checking window shows,
+    // then shows the result window, or the error page when it failed. For an
+    // approval, the end of the current time step of `period` becomes the
+    // ticket's GenTime. GUI thread.
+    void requestWithResponse(store::TicketRef ticket, std::int64_t period, const std::string& resultText,
+                             bool approve, pushauth::AnswerData data, parseurl::StateAuthToken finalState,
+                             const RequestDetails& details, Window* window);
+    // The checking window with its endless progress bar, shown.
+    PopUp* checkPushAuth(const RequestDetails& details, Window* window);
+    // The result window, shown; it closes itself after four seconds and
+    // then sets `finalState`, saves and clears popupIsActive.
+    void finalPushAuthPopUp(store::TicketRef ticket, const std::string& resultText,
+                            parseurl::StateAuthToken finalState, const RequestDetails& details, Window* window);
 
     // A toolbar whose back arrow shows the main page and then runs `action`.
     QToolBar* goBackToolBar(const std::string& title, std::function<void()> action, Window* window);

@@ -56,4 +56,9 @@ Status Service::wipeTicketFile()
     return {};
 }
 
+void Service::SaveTicketsLater()
+{
+    workers().Start([this](std::stop_token) { (void)SaveTickets(); });
+}
+
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/pin/pinEntry.h"
 #include "app/core/pinLockout.h"
 #include "app/core/service.h"
+#include "app/core/timerSlot.h"
 #include "app/shell/theme.h"
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
@@ -31,26 +32,7 @@ struct Lockout {
     explicit Lockout(int failures) : countdown(failures) {}
 
     LockoutCountdown countdown;
-    std::mutex mu;
-    std::shared_ptr<Timer> timer;
-    bool stopped = false;
-
-    void stop()
-    {
-        std::lock_guard lock(mu);
-        stopped = true;
-        if (timer) {
-            timer->Stop();
-        }
-    }
-    void setTimer(std::shared_ptr<Timer> t)
-    {
-        std::lock_guard lock(mu);
-        timer = std::move(t);
-        if (stopped) {
-            timer->Stop();
-        }
-    }
+    TimerSlot timer;
 };
 
 }  // namespace
@@ -74,10 +56,10 @@ void Service::pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPu
 
     // The steps are counted on the timer's thread; only the widget changes
     // go to the GUI thread, and only while the page is still there.
-    lockout->setTimer(clock().Every(1s, [this, lockout, n, labelRef, entryRef, btnRef, warningRef] {
+    lockout->timer.Set(clock().Every(1s, [this, lockout, n, labelRef, entryRef, btnRef, warningRef] {
         const LockoutCountdown::Tick tick = lockout->countdown.next();
         if (tick.step == LockoutCountdown::Step::Stop) {
-            lockout->stop();
+            lockout->timer.Stop();
             return;
         }
         RunOnGui([this, tick, n, labelRef, entryRef, btnRef, warningRef] {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/core/workFlags.h"
 #include "app/shell/popup.h"
 
 namespace app {
@@ -17,45 +18,16 @@ namespace app {
 inline std::map<std::string, QPointer<PopUp>> modelsMap;
 inline std::mutex modelsMapMutex;
 
-// Server address -> true while that server's survey worker is to keep
-// running. Workers read it from their threads, pages clear it from the GUI
-// thread.
-class WorkFlags {
-public:
-    void Set(const std::string& address, bool run)
-    {
-        std::lock_guard lock(mu_);
-        flags_[address] = run;
-    }
-    // False for an address that has no entry.
-    bool Get(const std::string& address) const
-    {
-        std::lock_guard lock(mu_);
-        auto it = flags_.find(address);
-        return it != flags_.end() && it->second;
-    }
-    // Tells every worker to end at its next check.
-    void StopAll()
-    {
-        std::lock_guard lock(mu_);
-        for (auto& [address, run] : flags_) {
-            run = false;
-        }
-    }
-    std::map<std::string, bool> Snapshot() const
-    {
-        std::lock_guard lock(mu_);
-        return flags_;
-    }
-
-private:
-    mutable std::mutex mu_;
-    std::map<std::string, bool> flags_;
-};
-
+// Server address -> the flag of its survey worker (see WorkFlags).
 inline WorkFlags workClientMap;
 
 // True while the push-answer error window is shown.
 inline std::atomic<bool> errorWindowIsOpen{false};
+
+// True from the user's answer to a login request until its result window
+// closes or its error page is left. The survey leaves the ticket's state
+// and popupIsActive alone meanwhile: the answer's own windows are still on
+// screen, and the outcome sets the state when it is known.
+inline std::atomic<bool> pushAnswerUnderWay{false};
 
 }  // namespace app

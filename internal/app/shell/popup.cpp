@@ -121,7 +121,10 @@ void PopUp::layoutPanel()
     const int pad = padding();
     const QSize area = parentWidget()->size();
     const QSize room = area - QSize(2 * pad, 2 * pad);
-    const QSize inner = (inner_.isEmpty() ? naturalInner(room) : inner_).boundedTo(room);
+    // A set size never cuts the content off: it grows to the content's
+    // smallest size, as far as the window has room.
+    const QSize chosen = inner_.isEmpty() ? naturalInner(room) : inner_.expandedTo(content_->minimumSizeHint());
+    const QSize inner = chosen.boundedTo(room);
     const QSize outer = inner + QSize(2 * pad, 2 * pad);
     panel_->setGeometry((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2, outer.width(),
                         outer.height());

@@ -29,8 +29,9 @@ public:
     void Hide();
     bool Shown() const { return isVisible(); }
 
-    // The size of the content area. Until it is set, the content's natural
-    // size is used, as far as the window has room.
+    // The size of the content area, at least the content's smallest size.
+    // Until it is set, the content's natural size is used; either way as far
+    // as the window has room.
     void Resize(QSize inner);
     QSize InnerSize() const;
     // The smallest panel that holds the content, padding included.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/freedscan.h"
+#include "tests/support/zoneguard.h"
 #include "testserver.h"
 
 namespace {
@@ -15,34 +16,7 @@ using namespace std::chrono;
 using namespace std::chrono_literals;
 using clienttest::Reply;
 using clienttest::TestServer;
-
-// Sets the process's time zone for one test and puts the old one back.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ")) {
-            saved_ = old;
-            hadZone_ = true;
-        }
-        setZone(zone);
-    }
-    ~ZoneGuard() { setZone(hadZone_ ? saved_.c_str() : nullptr); }
-
-    static void setZone(const char* zone)
-    {
-        if (zone != nullptr) {
-            ::setenv("TZ", zone, 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::string saved_;
-    bool hadZone_ = false;
-};
+using testsupport::ZoneGuard;
 
 // 2025-03-07 11:05:09.042999 UTC
 const system_clock::time_point kMoment = sys_days{2025y / March / 7} + 11h + 5min + 9s + 42999us;

@@ -1,0 +1,89 @@
+// The store queries and changes of the push survey and the login-request
+// window. Queries consider push tickets only ("mobileauth") and report the
+// first match in store order together with the ticket object, so a change
+// made later reaches that ticket even when others moved in front of it.
+
+#include <ctime>
+#include <mutex>
+
+#include "client/pushauth/localtime.h"
+
+#include "app/core/service.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kPushAccount = "mobileauth";
+
+template <class Match>
+Service::PushTicket firstPushTicket(Service& service, Match match)
+{
+    auto reader = service.RLocker();
+    std::lock_guard lock(reader);
+    const auto& tickets = service.Data.Tickets;
+    for (std::size_t i = 0; i < tickets.size(); ++i) {
+        const auto& t = tickets[i];
+        if (t && t->AT.TypeAccount == kPushAccount && match(*t)) {
+            return {true, static_cast<std::int64_t>(i), t};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Service::PushTicket Service::checktokenState(parseurl::StateAuthToken state)
+{
+    return firstPushTicket(*this, [state](const parseurl::OtpURL& t) { return t.PAT.State == state; });
+}
+
+Service::PushTicket Service::checkPushtokenUID(std::string_view tokenUID)
+{
+    return firstPushTicket(*this, [tokenUID](const parseurl::OtpURL& t) { return t.AT.TokenUID == tokenUID; });
+}
+
+bool Service::checkAddress(const PushTicket& shown, std::string_view address)
+{
+    if (!shown.ticket) {
+        return false;
+    }
+    auto reader = RLocker();
+    std::lock_guard lock(reader);
+    return shown.ticket->AT.Address == address;
+}
+
+store::TicketRef Service::ticketByTokenUID(std::string_view tokenUID)
+{
+    auto reader = RLocker();
+    std::lock_guard lock(reader);
+    for (const auto& t : Data.Tickets) {
+        if (t && t->AT.TokenUID == tokenUID) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+void Service::setPushState(const store::TicketRef& ticket, parseurl::StateAuthToken state)
+{
+    if (!ticket) {
+        return;
+    }
+    Lock();
+    ticket->PAT.State = state;
+    Unlock();
+}
+
+void Service::setGenTime(const store::TicketRef& ticket, std::chrono::sys_seconds end)
+{
+    if (!ticket) {
+        return;
+    }
+    // Written with the local offset, as the local time it is.
+    const long offset = pushauth::localTime(static_cast<std::time_t>(end.time_since_epoch().count())).offsetSeconds;
+    Lock();
+    ticket->PAT.GenTime = parseurl::Time{end, 0, static_cast<std::int32_t>(offset)};
+    Unlock();
+}
+
+}  // namespace app

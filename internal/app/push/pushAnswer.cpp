@@ -1,0 +1,165 @@
+// Sending the user's answer to a login request: the checking window while
+// the request runs on a worker, then the result window that closes itself,
+// or the error page when the server did not take the answer.
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <chrono>
+#include <memory>
+
+#include "app/core/liveCercleTime.h"
+#include "app/core/timerSlot.h"
+#include "app/push/pushWidgets.h"
+#include "app/shell/globals.h"
+#include "app/shell/guithread.h"
+#include "app/shell/popup.h"
+#include "app/shell/widgets.h"
+#include "app/shell/window.h"
+#include "global/wipe.h"
+#include "i18n/i18n.h"
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A heading of the checking and result windows, centred in its row.
+QWidget* headingRow(std::string_view markdown, const QString& objectName)
+{
+    QLabel* heading = richText(markdown);
+    heading->setObjectName(objectName);
+    heading->setMinimumSize(100, 10);
+    heading->setAlignment(Qt::AlignCenter);
+    return heading;
+}
+
+PopUp* showAnswerWindow(QWidget* content, const QString& objectName, const QString& heading,
+                        const Service::RequestDetails& details, Window* window)
+{
+    auto* popup = new PopUp(content, window);
+    popup->setObjectName(objectName);
+    popup->Resize(QSize(260, 120));
+    describe(popup, heading, detailsText(details));
+    popup->Show();
+    announce(popup);
+    return popup;
+}
+
+struct CloseCountdown {
+    TimerSlot timer;
+    int n = 3;
+};
+
+}  // namespace
+
+PopUp* Service::checkPushAuth(const RequestDetails& details, Window* window)
+{
+    QWidget* heading = headingRow(i18n::T("auth.checking"), "authCheckingTitle");
+    auto* bar = new QProgressBar;
+    bar->setObjectName("authProgress");
+    bar->setAccessibleName(static_cast<QLabel*>(heading)->text());
+    // No range: the bar moves until the answer is in.
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    auto* barRow = new QWidget;
+    barRow->setFixedHeight(15);
+    place(bar, barRow, 0, 0, 250, 15);
+    QWidget* content = vbox({heading, detailsBlock(details), barRow});
+    content->setObjectName("authCheckingContent");
+    return showAnswerWindow(content, "authCheckingPopUp", static_cast<QLabel*>(heading)->text(), details, window);
+}
+
+void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, const std::string& resultText,
+                                  bool approve, pushauth::AnswerData data, parseurl::StateAuthToken finalState,
+                                  const RequestDetails& details, Window* window)
+{
+    QPointer<PopUp> checking = checkPushAuth(details, window);
+    QPointer<Window> target(window);
+    workers().Start([this, ticket, period, resultText, approve, data = std::move(data), finalState, details,
+                     checking, target](std::stop_token stop) mutable {
+        const Status sent = PAC.UserAnswerRequest(data, approve, stop);
+        for (auto& [key, value] : data) {
+            global::Wipe(value);
+        }
+        if (stop.stop_requested()) {
+            return;
+        }
+        RunOnGui([this, sent, ticket, period, resultText, approve, finalState, details, checking, target] {
+            if (checking) {
+                checking->Hide();
+                checking->deleteLater();
+            }
+            if (!target) {
+                return;
+            }
+            if (!sent) {
+                errorWindowIsOpen = true;
+                // Leaving the page shows the main page, then settles the
+                // ticket.
+                errorPage(true, i18n::T("auth.failrequest"), sent.error(),
+                          [this, ticket] {
+                              setPushState(ticket, parseurl::StateAnswerFailed);
+                              SaveTicketsLater();
+                              popupIsActive = false;
+                              errorWindowIsOpen = false;
+                              pushAnswerUnderWay = false;
+                          },
+                          target);
+                return;
+            }
+            // A period of 0 or less has no time step: nothing to wait for.
+            if (approve && period > 0) {
+                setGenTime(ticket, liveCercleTime(period, clock().Now()));
+            }
+            finalPushAuthPopUp(ticket, resultText, finalState, details, target);
+        });
+    });
+}
+
+void Service::finalPushAuthPopUp(store::TicketRef ticket, const std::string& resultText,
+                                 parseurl::StateAuthToken finalState, const RequestDetails& details, Window* window)
+{
+    QWidget* heading = headingRow("## " + resultText, "authResultTitle");
+    const std::string closeText = i18n::T("auth.auto_close");
+    QLabel* label = wrappedLabel(QString(), Qt::AlignCenter, false);
+    label->setObjectName("authAutoClose");
+    auto* labelRow = new QWidget;
+    place(label, labelRow, 15, 0, 220, 20);
+    updateAuthTimer(3, closeText, label);
+    labelRow->setFixedHeight(label->height());
+    QWidget* content = vbox({heading, detailsBlock(details), labelRow});
+    content->setObjectName("authResultContent");
+    QPointer<PopUp> popup =
+        showAnswerWindow(content, "authResultPopUp", static_cast<QLabel*>(heading)->text(), details, window);
+
+    // Shows 3 for two seconds, then 2 and 1, and closes at the fourth tick:
+    // only then do the ticket's new state and the cleared flag take effect.
+    auto countdown = std::make_shared<CloseCountdown>();
+    QPointer<QLabel> labelRef = label;
+    countdown->timer.Set(clock().Every(1s, [this, countdown, closeText, labelRef, popup, ticket, finalState] {
+        const int n = countdown->n--;
+        if (n == 0) {
+            countdown->timer.Stop();
+        }
+        RunOnGui([this, n, closeText, labelRef, popup, ticket, finalState] {
+            if (labelRef) {
+                updateAuthTimer(n, closeText, labelRef);
+            }
+            if (n != 0) {
+                return;
+            }
+            if (popup) {
+                popup->Hide();
+                popup->deleteLater();
+            }
+            setPushState(ticket, finalState);
+            SaveTicketsLater();
+            popupIsActive = false;
+            pushAnswerUnderWay = false;
+        });
+    }));
+}
+
+}  // namespace app

@@ -1,0 +1,201 @@
+// The login-request window: who asks, the server's description and when,
+// with an approve and a decline button. After an approval within the same
+// time step of the account's code, both buttons wait for the next step, so
+// the code sent with an approval is never sent twice.
+
+#include <QLabel>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+#include "app/core/timerSlot.h"
+#include "app/push/pushWidgets.h"
+#include "app/shell/globals.h"
+#include "app/shell/guithread.h"
+#include "app/shell/icons.h"
+#include "app/shell/popup.h"
+#include "app/shell/theme.h"
+#include "app/shell/widgets.h"
+#include "app/shell/window.h"
+#include "global/numberWords.h"
+#include "global/wipe.h"
+#include "i18n/i18n.h"
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the window shows and sends about its ticket, read under one lock.
+struct Record {
+    std::string issuer;
+    std::int64_t period = 0;
+    parseurl::Time genTime;
+};
+
+// An icon-only button; screen readers and the tooltip get `key`'s text.
+QPushButton* iconButton(const QIcon& icon, const QString& objectName, std::string_view key)
+{
+    auto* button = new QPushButton(icon, QString());
+    button->setObjectName(objectName);
+    button->setAccessibleName(translated(key));
+    button->setToolTip(translated(key));
+    button->setIconSize(QSize(32, 32));
+    return button;
+}
+
+// The decline button's grey face: the theme's buttons are transparent.
+QWidget* plate(QPushButton* button)
+{
+    auto* plate = new QWidget;
+    plate->setObjectName("authDeclinePlate");
+    plate->setAutoFillBackground(true);
+    QPalette p = plate->palette();
+    p.setColor(QPalette::Window, QColor(217, 217, 214, 255));
+    plate->setPalette(p);
+    place(button, plate, 0, 0, 60, 60);
+    return plate;
+}
+
+// The answer data holds the account's key: it is wiped when the last holder
+// lets it go.
+std::shared_ptr<pushauth::AnswerData> secretAnswer(pushauth::AnswerData data)
+{
+    return std::shared_ptr<pushauth::AnswerData>(new pushauth::AnswerData(std::move(data)), [](auto* d) {
+        for (auto& [key, value] : *d) {
+            global::Wipe(value);
+        }
+        delete d;
+    });
+}
+
+// The wait countdown: one tick a second on the clock's thread; the widgets
+// change on the GUI thread while they are there (the survey may have
+// withdrawn the window, which does not stop the countdown).
+struct WaitCountdown {
+    TimerSlot timer;
+    int n = 0;
+};
+
+}  // namespace
+
+void Service::updateAuthTimer(int n, const std::string& text, QLabel* label)
+{
+    label->setText(QString::fromStdString(text + " " + global::CheckSecond(n)));
+    fitText(label);
+}
+
+pushauth::AnswerData Service::dataForRequest(const PendingRequest& request, const store::TicketRef& record)
+{
+    pushauth::AnswerData data{{"tokenUID", request.tokenUID}, {"sessionID", request.sessionID}};
+    auto reader = RLocker();
+    std::lock_guard lock(reader);
+    data["address"] = record->AT.Address;
+    data["authkey"] = record->AT.Authkey;
+    return data;
+}
+
+PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& address, const nlohmann::json& element,
+                              Window* window)
+{
+    const auto request = readPendingRequest(element);
+    const store::TicketRef recordRef = request ? ticketByTokenUID(request->tokenUID) : nullptr;
+    if (!request || !recordRef || !shown.ticket) {
+        return nullptr;
+    }
+    Record record;
+    {
+        auto reader = RLocker();
+        std::lock_guard lock(reader);
+        record = {recordRef->Issuer, recordRef->Totp.Period, shown.ticket->PAT.GenTime};
+    }
+    auto data = secretAnswer(dataForRequest(*request, recordRef));
+    const int wait = authWaitSeconds(record.genTime, clock().Now());
+    setPushState(shown.ticket, parseurl::StateRequestShown);
+
+    const RequestDetails details = requestDetails(record.issuer, *request, clock().Now());
+    auto* content = new QWidget;
+    content->setObjectName("authContent");
+    QLabel* title = richText(i18n::T("auth.entry_request"));
+    title->setObjectName("authTitle");
+    place(title, content, 40, 0, 180, 20);
+    QWidget* block = detailsBlock(details);
+    place(block, content, 0, 40, 220, 150);
+    QLabel* waitLabel = wrappedLabel(QString(), Qt::AlignCenter, false);
+    waitLabel->setObjectName("authWait");
+    place(waitLabel, content, 20, 180, 220, 20);
+
+    QPushButton* confirm = iconButton(ThemeIcon("confirm", Qt::white), "authConfirm", "auth.approve");
+    SetImportance(confirm, Importance::High);
+    place(confirm, content, 40, 230, 60, 60);
+    QPushButton* decline = iconButton(myTheme{}.Icon("cancel"), "authDecline", "auth.decline");
+    place(plate(decline), content, 160, 230, 60, 60);
+
+    auto* popup = new PopUp(content, window);
+    popup->setObjectName("authPopUp");
+    popup->Resize(QSize(260, 320));
+    describe(popup, title->text(), detailsText(details));
+
+    const std::string waitText = i18n::T("auth.dublicate_auth");
+    if (wait != 0) {
+        updateAuthTimer(wait, waitText, waitLabel);
+        confirm->setEnabled(false);
+        decline->setEnabled(false);
+    }
+    auto countdown = std::make_shared<WaitCountdown>();
+    countdown->n = wait;
+    QPointer<QLabel> labelRef = waitLabel;
+    QPointer<QPushButton> confirmRef = confirm;
+    QPointer<QPushButton> declineRef = decline;
+    countdown->timer.Set(clock().Every(1s, [countdown, waitText, labelRef, confirmRef, declineRef] {
+        const int n = countdown->n;
+        if (n != 0) {
+            --countdown->n;
+        } else {
+            countdown->timer.Stop();
+        }
+        RunOnGui([n, waitText, labelRef, confirmRef, declineRef] {
+            if (!labelRef || !confirmRef || !declineRef) {
+                return;
+            }
+            if (n != 0) {
+                updateAuthTimer(n, waitText, labelRef);
+                return;
+            }
+            labelRef->clear();
+            confirmRef->setEnabled(true);
+            declineRef->setEnabled(true);
+        });
+    }));
+
+    // Either answer takes the window off screen first; a second press cannot
+    // reach a hidden window.
+    const auto answer = [this, popup, address, ticket = shown.ticket, tokenUID = request->tokenUID,
+                         period = record.period, details, data, window](bool approve) {
+        if (!popup->isVisible()) {
+            return;
+        }
+        hidePushPopUp(address);
+        popup->Hide();
+        popup->deleteLater();
+        pushAnswerUnderWay = true;
+        pushauth::AnswerData sent = *data;
+        if (approve) {
+            sent["totp"] = totpToken(tokenUID);
+            requestWithResponse(ticket, period, i18n::T("auth.success"), true, std::move(sent),
+                                parseurl::StateApproved, details, window);
+        } else {
+            requestWithResponse(ticket, 0, i18n::T("auth.canceled"), false, std::move(sent),
+                                parseurl::StateDeclined, details, window);
+        }
+    };
+    QObject::connect(confirm, &QPushButton::clicked, popup, [answer] { answer(true); });
+    QObject::connect(decline, &QPushButton::clicked, popup, [answer] { answer(false); });
+    return popup;
+}
+
+}  // namespace app
