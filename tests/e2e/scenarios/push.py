@@ -1,7 +1,8 @@
 """A push account: the organisation queues a login request, the window shows
-it, the approval reaches the server signed and with a valid code; a second
-request declined is recorded as a valid decline. Each result window closes
-by itself."""
+it, a decline is recorded by the server as a valid signed decline; a second
+request approved reaches the server signed and with a valid code. Each result
+window closes by itself. The decline comes first: after an approval the
+program holds the next request back until the code's time step has passed."""
 
 import steps
 from ui import NETWORK
@@ -37,8 +38,8 @@ def scenario(run) -> None:
     steps.add_account(run, created["link"], 1)
     token = created["account"]["tokenUID"]
 
-    approved = login(run, token, "Sign-in to the mail web client", "approve", "successful", "login-request")
-    assert approved["accepted"] is True and approved["valid"], f"approval not accepted by the server: {approved}"
-
-    declined = login(run, token, "Sign-in to the VPN portal", "decline", "declined", "login-request-2")
+    declined = login(run, token, "Sign-in to the VPN portal", "decline", "declined", "login-request")
     assert declined["accepted"] is False and declined["valid"], f"decline not recorded as valid: {declined}"
+
+    approved = login(run, token, "Sign-in to the mail web client", "approve", "successful", "login-request-2")
+    assert approved["accepted"] is True and approved["valid"], f"approval not accepted by the server: {approved}"
