@@ -56,6 +56,18 @@ Bytes takeBlob(DATA_BLOB& blob, bool secret)
 
 bool tooLarge(std::span<const unsigned char> bytes) { return bytes.size() > std::numeric_limits<DWORD>::max(); }
 
+// Every block CryptProtectData makes starts with a 32-bit version, 1, and a
+// 16-byte provider identifier. The system reports a block without them with
+// the same ERROR_INVALID_DATA as a wrong entropy, so they are checked here to
+// tell a damaged file from a wrong PIN. Damage further inside the block
+// cannot be told apart: it fails the same integrity check a wrong entropy
+// fails.
+bool looksProtected(std::span<const unsigned char> block)
+{
+    constexpr std::size_t kHeaderSize = 4 + 16;
+    return block.size() >= kHeaderSize && block[0] == 1 && block[1] == 0 && block[2] == 0 && block[3] == 0;
+}
+
 }  // namespace
 
 global::Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const unsigned char> entropy)
@@ -77,6 +89,9 @@ global::Result<Bytes> unprotectData(std::span<const unsigned char> block, std::s
 {
     if (tooLarge(block) || tooLarge(entropy)) {
         return global::Fail("the protected data is too large");
+    }
+    if (!looksProtected(block)) {
+        return global::Fail("the protected data is damaged");
     }
     DATA_BLOB in = blobOf(block);
     DATA_BLOB extra = blobOf(entropy);

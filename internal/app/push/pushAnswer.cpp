@@ -30,7 +30,6 @@ QWidget* headingRow(std::string_view markdown, const QString& objectName)
 {
     QLabel* heading = richText(markdown);
     heading->setObjectName(objectName);
-    heading->setMinimumSize(100, 10);
     heading->setAlignment(Qt::AlignCenter);
     return heading;
 }

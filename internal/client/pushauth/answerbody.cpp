@@ -1,13 +1,11 @@
 #include "client/pushauth/pushauth.h"
 
 #include <array>
-#include <cstdio>
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include "client/pushauth/localtime.h"
 #include "client/request/base64.h"
 #include "global/jsonout.h"
 #include "global/wipe.h"
@@ -37,22 +35,6 @@ std::string hmacString(std::string_view message, std::string_view authkey)
     HMAC(EVP_sha256(), key, static_cast<int>(authkey.size()), reinterpret_cast<const unsigned char*>(message.data()),
          message.size(), mac.data(), &size);
     return client::Base64Encode(std::span<const unsigned char>(mac.data(), size));
-}
-
-std::string deviceTime(std::chrono::system_clock::time_point t)
-{
-    using namespace std::chrono;
-    const auto seconds = floor<std::chrono::seconds>(t);
-    const auto millis = duration_cast<milliseconds>(t - seconds).count();
-    const LocalTime lt = localTime(system_clock::to_time_t(time_point_cast<system_clock::duration>(seconds)));
-    const std::tm& local = lt.fields;
-    const long offset = lt.offsetSeconds;
-    const long absOffset = offset < 0 ? -offset : offset;
-    std::array<char, 64> out{};
-    std::snprintf(out.data(), out.size(), "%04d-%02d-%02d %02d:%02d:%02d,%03d%c%02ld:%02ld", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(millis), offset < 0 ? '-' : '+', absOffset / 3600, absOffset / 60 % 60);
-    return out.data();
 }
 
 std::string prepareTrueAnswerBody(const AnswerData& data, const Clock& now)

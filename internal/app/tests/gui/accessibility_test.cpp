@@ -257,6 +257,20 @@ TEST_F(AccessibilityTest, EveryControlIsNamedInTheInterfaceLanguage)
                                translated("listotp.no"), new QLabel, {}, window.get());
          },
          {"confirmDismiss", "confirmConfirm"}},
+        {"login-request window",
+         [&] {
+             auto ticket = sampleTicket(0);
+             ticket->AT = {"http://127.0.0.1:9", "key", "mobileauth", "uid-1"};
+             service->Lock();
+             service->Data.AddTicket(ticket);
+             service->Unlock();
+             const nlohmann::json request = {
+                 {"tokenUID", "uid-1"}, {"sessionID", "s"}, {"metadata", "Login"}, {"time", 1700000000}};
+             service->pushAuthPopUp(service->checkPushtokenUID("uid-1"), "http://127.0.0.1:9", request,
+                                    window.get())
+                 ->Show();
+         },
+         {"authConfirm", "authDecline"}},
     };
 
     for (const char* language : {"en", "ru"}) {

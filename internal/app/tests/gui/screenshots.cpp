@@ -164,6 +164,9 @@ bool longTextShots(app::Service& service, const QDir& folder, const QString& suf
 // settingsscreenshots.cpp: the lock period and language pages.
 bool settingsShots(app::Service& service, const QDir& folder);
 
+// pushshots.cpp: the login-request windows.
+bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -193,5 +196,6 @@ int main(int argc, char** argv)
         ok &= longTextShots(service, folder, "-ru");
     }
     ok &= listShots(clock, dataHome.root() / "list-data", folder);
+    ok &= pushShots(dataHome.root() / "push-data", folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,115 @@
+// The login-request windows in both languages, for gui_screenshots: the
+// window as it opens, the same window waiting after a recent approval, the
+// checking window and the result window.
+
+#include <QDir>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/core/clock.h"
+#include "app/core/service.h"
+#include "app/shell/popup.h"
+#include "app/shell/window.h"
+#include "i18n/i18n.h"
+#include "shotsave.h"
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+// 2026-12-15 09:41:00 UTC, and a login attempt a few seconds before.
+const auto kNow = system_clock::time_point(sys_days{2026y / December / 15} + 9h + 41min);
+const nlohmann::json kRequest = {{"tokenUID", "uid-1"},
+                                 {"sessionID", "5f0c"},
+                                 {"metadata", "Sign-in to VPN gateway from 203.0.113.7"},
+                                 {"time", duration_cast<seconds>(kNow.time_since_epoch()).count() - 4}};
+
+std::unique_ptr<app::Window> mainWindow(app::Service& service)
+{
+    auto window = std::make_unique<app::Window>("Vestrel 2FA Desktop");
+    window->SetFixedSize(QSize(320, 480));
+    window->show();
+    service.MainPage(window.get());
+    return window;
+}
+
+bool saveShot(QWidget& w, const QDir& folder, const std::string& name)
+{
+    return shots::save(w, folder, QString::fromStdString(name));
+}
+
+// A plain account for the page below, then the push account the windows are
+// about. The main page is built before the push account is added, so no
+// survey starts asking its (made-up) server.
+void addAccounts(app::Service& service)
+{
+    auto plain = std::make_shared<parseurl::OtpURL>();
+    plain->Type = "totp";
+    plain->Issuer = "Mail";
+    plain->Account = "anna@example.org";
+    plain->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+    plain->Digits = 6;
+    plain->Totp.Period = 30;
+    service.Lock();
+    service.Data.AddTicket(plain);
+    service.Unlock();
+}
+
+void addPushAccount(app::Service& service)
+{
+    auto push = std::make_shared<parseurl::OtpURL>();
+    push->Type = "totp";
+    push->Issuer = "Example Corp";
+    push->Account = "anna";
+    push->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+    push->Digits = 6;
+    push->Totp.Period = 30;
+    push->AT = {"https://auth.example.org", "key", "mobileauth", "uid-1"};
+    service.Lock();
+    service.Data.AddTicket(push);
+    service.Unlock();
+}
+
+}  // namespace
+
+bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
+{
+    auto clock = std::make_shared<app::ManualClock>(kNow);
+    app::Service service(dataFolder);
+    service.SetClock(clock);
+    addAccounts(service);
+    bool ok = true;
+    for (const std::string lang : {"en", "ru"}) {
+        i18n::SetLanguage(lang);
+        auto window = mainWindow(service);
+        if (service.ticketCount() == 1) {
+            addPushAccount(service);
+        }
+        const auto shown = service.checkPushtokenUID("uid-1");
+        service.pushAuthPopUp(shown, "https://auth.example.org", kRequest, window.get())->Show();
+        ok &= saveShot(*window, folder, "login-request-" + lang + ".png");
+
+        window = mainWindow(service);
+        shown.ticket->PAT.GenTime.Seconds = floor<seconds>(kNow) + 17s;
+        service.pushAuthPopUp(shown, "https://auth.example.org", kRequest, window.get())->Show();
+        ok &= saveShot(*window, folder, "login-request-wait-" + lang + ".png");
+        shown.ticket->PAT.GenTime = {};
+
+        const auto request = app::readPendingRequest(kRequest);
+        const auto details = app::requestDetails("Example Corp", *request, kNow);
+        window = mainWindow(service);
+        service.checkPushAuth(details, window.get());
+        ok &= saveShot(*window, folder, "login-checking-" + lang + ".png");
+
+        window = mainWindow(service);
+        service.finalPushAuthPopUp(shown.ticket, i18n::T("auth.success"), parseurl::StateApproved, details,
+                                   window.get());
+        ok &= saveShot(*window, folder, "login-result-" + lang + ".png");
+    }
+    i18n::SetLanguage("en");
+    shots::settle();
+    return ok;
+}
