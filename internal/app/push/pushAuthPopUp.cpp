@@ -74,8 +74,8 @@ std::shared_ptr<pushauth::AnswerData> secretAnswer(pushauth::AnswerData data)
 }
 
 // The wait countdown: one tick a second on the clock's thread; the widgets
-// change on the GUI thread while they are there (the survey may have
-// withdrawn the window, which does not stop the countdown).
+// change on the GUI thread while they are there. A window the survey hid
+// counts on until it is deleted.
 struct WaitCountdown {
     TimerSlot timer;
     int n = 0;
@@ -171,6 +171,9 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
             declineRef->setEnabled(true);
         });
     }));
+
+    // Nothing is left to count down for once the window is gone.
+    QObject::connect(popup, &QObject::destroyed, [countdown] { countdown->timer.Stop(); });
 
     // Either answer takes the window off screen first; a second press cannot
     // reach a hidden window.
