@@ -1,0 +1,1 @@
+"""A small organisation server for trying the authenticator and testing it."""
