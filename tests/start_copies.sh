@@ -74,6 +74,14 @@ rc=$?
 set -e
 [ "$rc" -eq 1 ] || { echo "start_copies: third start ended with $rc, not 1" >&2; exit 1; }
 
+# Asking for the version is not a further copy: it answers even now.
+set +e
+version=$(timeout 20 "$program" --version 2>"$work/version.log")
+rc=$?
+set -e
+[ "$rc" -eq 0 ] && [[ "$version" == vestrel-2fa-desktop\ * ]] ||
+  { echo "start_copies: --version beside two copies ended with $rc: $version" >&2; exit 1; }
+
 for pid in "${pids[@]}"; do
   kill -0 "$pid" || { echo "start_copies: copy $pid ended early" >&2; exit 1; }
 done
