@@ -31,7 +31,7 @@ constexpr char kLabel[] = "Vestrel 2FA Desktop device key";
 const SecretSchema* deviceKeySchema()
 {
     static const SecretSchema schema = {
-        "net.vestrel.TwoFactorDesktop.DeviceKey",
+        "net.vestrel.twofactordesktop.DeviceKey",
         SECRET_SCHEMA_NONE,
         {
             {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
