@@ -11,14 +11,13 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <libsecret/secret.h>
 
-extern char** environ;
 
 namespace storetest {
 
@@ -45,18 +44,11 @@ void restoreEnv(const char* name, const std::optional<std::string>& value)
 }
 
 // Starts `argv` with `env`, its standard input from `stdinFd` (or
-// /dev/null), its output discarded.
+// /dev/null), its output discarded. The child is killed when this process
+// ends, even by a crash, so no daemon outlives a test run.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdinFd = -1)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdinFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Built before the fork: the child may only make async-signal-safe calls.
     std::vector<char*> args;
     for (const auto& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
@@ -67,12 +59,21 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         envp.push_back(const_cast<char*>(e.c_str()));
     }
     envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
-        pid = -1;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        return pid;  // the child's pid, or -1
     }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) {
+        ::_exit(127);  // the parent is already gone
+    }
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(stdinFd >= 0 ? stdinFd : null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execvpe(args[0], args.data(), envp.data());
+    ::_exit(127);
 }
 
 void stop(pid_t& pid)
