@@ -24,6 +24,9 @@ function(add_package_test name)
     set(label core)
     add_dependencies(core_tests ${name})
   endif()
+  # VESTREL_KEY_STORE=file keeps the device key of every test out of the
+  # desktop keyring of whoever runs them; the keyring tests bring their own.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "VESTREL_KEY_STORE=set:file" LABELS ${label})
 endfunction()

@@ -9,6 +9,16 @@ set -euo pipefail
 
 program=$(realpath "$1")
 
+# Copies of the program that run elsewhere on this machine for the same user
+# (another test run) would count as copies here. Where the system allows it,
+# the test runs in a PID namespace of its own, whose /proc shows only it.
+if [ -z "${VESTREL_TEST_IN_PIDNS:-}" ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+  # A shell stays the namespace's first process: signals to that one are
+  # dropped unless it handles them, which xvfb-run would not survive.
+  VESTREL_TEST_IN_PIDNS=1 exec unshare --pid --fork --kill-child --mount-proc \
+    bash -c '"$@"; exit $?' bash "$0" "$@"
+fi
+
 if [ -z "${START_COPIES_IN_XVFB:-}" ]; then
   for tool in xvfb-run xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "start_copies: $tool is missing" >&2; exit 1; }
@@ -73,6 +83,14 @@ timeout 20 "$program" 2>"$work/third.log"
 rc=$?
 set -e
 [ "$rc" -eq 1 ] || { echo "start_copies: third start ended with $rc, not 1" >&2; exit 1; }
+
+# Asking for the version is not a further copy: it answers even now.
+set +e
+version=$(timeout 20 "$program" --version 2>"$work/version.log")
+rc=$?
+set -e
+[ "$rc" -eq 0 ] && [[ "$version" == vestrel-2fa-desktop\ * ]] ||
+  { echo "start_copies: --version beside two copies ended with $rc: $version" >&2; exit 1; }
 
 for pid in "${pids[@]}"; do
   kill -0 "$pid" || { echo "start_copies: copy $pid ended early" >&2; exit 1; }

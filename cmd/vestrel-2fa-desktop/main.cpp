@@ -1,9 +1,33 @@
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
 #include "app/core/service.h"
 #include "global/findProcess.h"
 #include "global/log.h"
+#include "options.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    const cli::Options options = cli::Parse(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+    switch (options.action) {
+    case cli::Action::Help:
+        std::fputs(cli::UsageText().c_str(), stdout);
+        return 0;
+    case cli::Action::Version:
+        std::fputs(cli::VersionText().c_str(), stdout);
+        return 0;
+    case cli::Action::Usage:
+        std::fprintf(stderr, "vestrel-2fa-desktop: unknown option %s\n%s", options.bad.c_str(),
+                     cli::UsageText().c_str());
+        return 2;
+    case cli::Action::Run:
+        break;
+    }
+    if (options.keyFile) {
+        ::setenv("VESTREL_KEY_STORE", "file", 1);
+    }
+
     app::Service service;
 
     auto copies = global::FindDublicateProcess();

@@ -258,6 +258,29 @@ Status loadOrCreateDeviceKey(DeviceKey& key, LinkFile link)
     return *found ? Status{} : keyError(path, "vanished while it was created");
 }
 
+Result<bool> readDeviceKeyFile(DeviceKey& key)
+{
+    auto folder = keyFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    return readKey(*folder / kKeyFileName, key);
+}
+
+Status removeDeviceKeyFile()
+{
+    auto folder = keyFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    const fs::path path = *folder / kKeyFileName;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return keyError(path, sysMessage(errno));
+    }
+    syncFolder(*folder);
+    return {};
+}
+
 Status loadDeviceKey(DeviceKey& key)
 {
     auto folder = keyFolder();

@@ -40,4 +40,11 @@ global::Status loadOrCreateDeviceKey(DeviceKey& key, LinkFile link = ::link);
 // opened by a key that did not exist when it was made.
 global::Status loadDeviceKey(DeviceKey& key);
 
+// Reads the key file if there is one: false when there is none.
+global::Result<bool> readDeviceKeyFile(DeviceKey& key);
+
+// Removes the key file, once its key is kept elsewhere. A missing file is
+// no failure.
+global::Status removeDeviceKeyFile();
+
 }  // namespace store

@@ -1,6 +1,7 @@
 // Linux has no per-user data protection service that every desktop offers,
 // so the ticket file is bound to the user through a device key of 32 random
-// bytes kept in a file that only the user can read.
+// bytes, kept in the desktop's keyring where a Secret Service answers and
+// otherwise in a file that only the user can read (keystore_linux.h).
 //
 // Block layout (all lengths in bytes):
 //   magic "VTKP" (4) | version (1) | key storage kind (1) | key id (8)
@@ -28,6 +29,7 @@
 #include <openssl/rand.h>
 
 #include "store/devicekey_linux.h"
+#include "store/keystore_linux.h"
 #include "global/wipe.h"
 
 namespace store {
@@ -43,11 +45,6 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr std::array<unsigned char, 4> kMagic{'V', 'T', 'K', 'P'};
 constexpr unsigned char kVersion = 1;
-// Where the device key is kept. 2 is reserved for a key held in the Secret
-// Service, so that such blocks stay distinguishable from key-file blocks.
-constexpr unsigned char kKindKeyFile = 1;
-
-constexpr std::size_t kKeyIdLen = 8;
 constexpr std::size_t kNonceLen = 12;
 constexpr std::size_t kTagLen = 16;
 constexpr std::size_t kMacLen = 32;
@@ -122,14 +119,14 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 
 // The three keys a block needs, all derived from the device key.
 struct BlockKeys {
-    std::array<unsigned char, kKeyIdLen> keyId{};
+    KeyId keyId{};
     Secret<32> mac;
     Secret<32> data;
 };
 
 Status deriveKeys(const DeviceKey& device, std::span<const unsigned char> entropy, BlockKeys& keys)
 {
-    if (auto s = hkdf(device.bytes, {}, kLabelKeyId, keys.keyId); !s) {
+    if (auto s = deviceKeyId(device, keys.keyId); !s) {
         return s;
     }
     if (auto s = hkdf(device.bytes, {}, kLabelMac, keys.mac.bytes); !s) {
@@ -189,11 +186,14 @@ Result<Bytes> openSealed(const BlockKeys& keys, std::span<const unsigned char> b
 
 }  // namespace
 
+Status deviceKeyId(const DeviceKey& key, KeyId& id) { return hkdf(key.bytes, {}, kLabelKeyId, id); }
+
 Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const unsigned char> entropy)
 {
     DeviceKey device;
-    if (auto s = loadOrCreateDeviceKey(device); !s) {
-        return std::unexpected(s.error());
+    auto kind = deviceKeyForSave(device);
+    if (!kind) {
+        return std::unexpected(kind.error());
     }
     BlockKeys keys;
     if (auto s = deriveKeys(device, entropy, keys); !s) {
@@ -204,7 +204,7 @@ Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const 
     block.reserve(kMinBlockLen + plain.size());
     block.insert(block.end(), kMagic.begin(), kMagic.end());
     block.push_back(kVersion);
-    block.push_back(kKindKeyFile);
+    block.push_back(static_cast<unsigned char>(*kind));
     block.insert(block.end(), keys.keyId.begin(), keys.keyId.end());
     block.resize(kHeaderLen + kNonceLen);
     if (RAND_bytes(block.data() + kHeaderLen, static_cast<int>(kNonceLen)) != 1) {
@@ -227,19 +227,21 @@ Result<Bytes> unprotectData(std::span<const unsigned char> block, std::span<cons
         block[kMagic.size()] != kVersion) {
         return Fail("the protected data is damaged");
     }
-    if (block[kMagic.size() + 1] != kKindKeyFile) {
+    const unsigned char kind = block[kMagic.size() + 1];
+    if (kind != static_cast<unsigned char>(KeyKind::File) && kind != static_cast<unsigned char>(KeyKind::Keyring)) {
         return Fail("the protected data uses a key storage this program cannot open");
     }
+    KeyId keyId{};
+    std::copy_n(block.begin() + kMagic.size() + 2, kKeyIdLen, keyId.begin());
     DeviceKey device;
-    if (auto s = loadDeviceKey(device); !s) {
+    if (auto s = deviceKeyForBlock(static_cast<KeyKind>(kind), keyId, device); !s) {
         return std::unexpected(s.error());
     }
     BlockKeys keys;
     if (auto s = deriveKeys(device, entropy, keys); !s) {
         return std::unexpected(s.error());
     }
-    const auto keyId = block.subspan(kMagic.size() + 2, kKeyIdLen);
-    if (!std::equal(keyId.begin(), keyId.end(), keys.keyId.begin())) {
+    if (keyId != keys.keyId) {
         return Fail("the data was protected by another user or device");
     }
     const auto body = block.first(block.size() - kMacLen);

@@ -57,6 +57,9 @@ QWidget* Service::pinPage(Window* window, PinPageState state, std::string data)
 
     QLabel* heading = richText(i18n::T("pinpage.enter_pin_header"));
     heading->setObjectName("pinHeading");
+    // The page takes the focus when it shows; a screen reader then reads its
+    // heading.
+    page->setAccessibleName(heading->text());
     place(heading, page, 70, 85 + dy, 200, 50);
 
     QLabel* errorLabel = wrappedLabel(QString(), Qt::AlignCenter, false);

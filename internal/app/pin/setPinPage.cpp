@@ -70,6 +70,9 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
 
     QLabel* heading = richText(i18n::T("setpin.set_pin"));
     heading->setObjectName("setPinHeading");
+    // The page takes the focus when it shows; a screen reader then reads its
+    // heading.
+    page->setAccessibleName(heading->text());
     place(heading, page, 55, 150 + dy, 200, 50);
     fitText(heading);
 

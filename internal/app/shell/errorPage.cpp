@@ -91,6 +91,12 @@ void Service::errorPage(bool leavingMainPage, const std::string& title, const st
 
     QWidget* page = vbox({bar, area});
     page->setObjectName("errorPage");
+    // The page takes the focus when it shows; a screen reader then reads the
+    // error's title, and its text as the description.
+    page->setAccessibleName(QString::fromStdString(title));
+    if (err) {
+        page->setAccessibleDescription(QString::fromStdString(err->Text()));
+    }
     // The text view would take the focus and show a caret as if it were an
     // entry; Tab still reaches it for selecting with the keyboard.
     keepInitialFocusOff(page);

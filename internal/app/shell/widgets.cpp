@@ -174,6 +174,9 @@ QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QStrin
     auto* button = static_cast<QToolButton*>(bar->widgetForAction(action));
     button->setObjectName(objectName);
     button->setAccessibleName(accessibleName);
+    // Tool buttons take no focus by default, which leaves a keyboard user no
+    // way to the toolbar; Tab reaches them, Space presses them.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

@@ -1,0 +1,30 @@
+# The Debian package, made by `cpack -G DEB` in the build folder from the
+# install rules (packaging/CMakeLists.txt). Its library dependencies come from
+# dpkg-shlibdeps; what the program loads at run time without linking it (the
+# Qt platform plugins) is named by hand.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "Vestrel")
+set(CPACK_PACKAGE_CONTACT "Vestrel Developers <packages@vestrel.net>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-factor authenticator with one-time codes and push login")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Keeps two-factor accounts in one file encrypted under a PIN and shows\n"
+  "their time-based (TOTP) and counter-based (HOTP) one-time codes. Accounts\n"
+  "are enrolled from an organisation's activation link; login requests of\n"
+  "push accounts are approved or declined in the window. The device key that\n"
+  "binds the file to the user is kept in the desktop keyring where a Secret\n"
+  "Service answers.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
+
+include(CPack)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace cli {
+
+// What the command line asks for. Everything except Run ends the process
+// before the copy count, so printing the version or the usage never counts
+// as a running copy and never opens a window.
+enum class Action {
+    Run,      // start the program
+    Help,     // print the usage, exit 0
+    Version,  // print the version, exit 0
+    Usage,    // an option we do not know: print the usage to stderr, exit 2
+};
+
+struct Options {
+    Action action = Action::Run;
+    bool keyFile = false;  // keep the device key in the key file, never in the keyring
+    std::string bad;       // the option that made the action Usage
+};
+
+// Reads the arguments after the program name.
+Options Parse(std::span<const char* const> args);
+
+// The usage text, ending in a line break.
+std::string UsageText();
+
+// "vestrel-2fa-desktop <version>", ending in a line break.
+std::string VersionText();
+
+}  // namespace cli

@@ -1,0 +1,56 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace {
+
+TEST(OptionsTest, ArgumentsChooseTheAction)
+{
+    const struct {
+        std::vector<const char*> args;
+        cli::Action action;
+        bool keyFile;
+        std::string bad;
+    } cases[] = {
+        {{}, cli::Action::Run, false, ""},
+        {{"--key-file"}, cli::Action::Run, true, ""},
+        {{"--help"}, cli::Action::Help, false, ""},
+        {{"-h"}, cli::Action::Help, false, ""},
+        {{"--version"}, cli::Action::Version, false, ""},
+        // The first of help and version wins; nothing after it is read.
+        {{"--version", "--bogus"}, cli::Action::Version, false, ""},
+        {{"--key-file", "--help"}, cli::Action::Help, true, ""},
+        {{"--bogus"}, cli::Action::Usage, false, "--bogus"},
+        {{"--key-file", "x"}, cli::Action::Usage, true, "x"},
+        // Near misses are not accepted.
+        {{"--versions"}, cli::Action::Usage, false, "--versions"},
+        {{"-version"}, cli::Action::Usage, false, "-version"},
+        {{"--key-file=yes"}, cli::Action::Usage, false, "--key-file=yes"},
+        {{""}, cli::Action::Usage, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const char* a : c.args) {
+            trace += std::string("[") + a + "]";
+        }
+        SCOPED_TRACE(trace);
+        const cli::Options options = cli::Parse(c.args);
+        EXPECT_EQ(options.action, c.action);
+        EXPECT_EQ(options.keyFile, c.keyFile);
+        EXPECT_EQ(options.bad, c.bad);
+    }
+}
+
+TEST(OptionsTest, TextsNameTheProgram)
+{
+    EXPECT_TRUE(cli::VersionText().starts_with("vestrel-2fa-desktop "));
+    EXPECT_TRUE(cli::VersionText().ends_with("\n"));
+    for (const char* option : {"--help", "--version", "--key-file"}) {
+        EXPECT_NE(cli::UsageText().find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
