@@ -9,15 +9,8 @@ set -euo pipefail
 
 program=$(realpath "$1")
 
-# Copies of the program that run elsewhere on this machine for the same user
-# (another test run) would count as copies here. Where the system allows it,
-# the test runs in a PID namespace of its own, whose /proc shows only it.
-if [ -z "${VESTREL_TEST_IN_PIDNS:-}" ] && unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
-  # A shell stays the namespace's first process: signals to that one are
-  # dropped unless it handles them, which xvfb-run would not survive.
-  VESTREL_TEST_IN_PIDNS=1 exec unshare --pid --fork --kill-child --mount-proc \
-    bash -c '"$@"; exit $?' bash "$0" "$@"
-fi
+# Copies elsewhere on the machine must not count (see pidns.sh).
+source "$(dirname "$0")/support/pidns.sh"
 
 if [ -z "${START_COPIES_IN_XVFB:-}" ]; then
   for tool in xvfb-run xwininfo xprop; do
