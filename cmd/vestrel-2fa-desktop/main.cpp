@@ -1,9 +1,11 @@
 #include "app/core/service.h"
 #include "global/findProcess.h"
 #include "global/log.h"
+#include "global/nodump.h"
 
 int main()
 {
+    if (auto kept = global::KeepOutOfCoreDumps(); !kept) global::Log(kept.error().Text());
     app::Service service;
 
     auto copies = global::FindDublicateProcess();
