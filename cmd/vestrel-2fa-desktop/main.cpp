@@ -5,6 +5,7 @@
 #include "app/core/service.h"
 #include "global/findProcess.h"
 #include "global/log.h"
+#include "global/nodump.h"
 #include "options.h"
 
 int main(int argc, char** argv)
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
         ::setenv("VESTREL_KEY_STORE", "file", 1);
     }
 
+    if (auto kept = global::KeepOutOfCoreDumps(); !kept) {
+        global::Log(kept.error().Text());
+    }
     app::Service service;
 
     auto copies = global::FindDublicateProcess();

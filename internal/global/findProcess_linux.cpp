@@ -91,9 +91,25 @@ std::vector<int> processIds()
     return pids;
 }
 
+// The first argument (the name the process was started under) from its
+// command line, which every user may read.
+std::string commandName(int pid)
+{
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    return first;
+}
+
 std::string processExeName(int pid)
 {
-    const std::string path = readExeLink("/proc/" + std::to_string(pid) + "/exe");
+    // A non-dumpable process (the program makes itself one, to stay out of
+    // core dumps) hides its exe link from other processes of the same user;
+    // its command line still names the file it runs.
+    std::string path = readExeLink("/proc/" + std::to_string(pid) + "/exe");
+    if (path.empty()) {
+        path = commandName(pid);
+    }
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

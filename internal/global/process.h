@@ -22,7 +22,8 @@ int currentProcessId();
 std::vector<int> processIds();
 
 // The file name of the executable that process `pid` runs; "" when it
-// cannot be read.
+// cannot be read. On Linux, where a non-dumpable process hides its exe link
+// from other processes, the name it was started under stands in for it.
 std::string processExeName(int pid);
 
 // The account name of the owner of process `pid`, in the same form as

@@ -66,6 +66,8 @@ extern const Error ErrInvalidPadding;
 class Service {
 public:
     Service() = default;
+    // The tickets that no one else holds go with their texts wiped.
+    ~Service() { ReleaseTickets(Data.Tickets); }
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 

@@ -59,8 +59,9 @@ global::Result<Map> ParseObject(std::string_view text)
 
 global::Error ServerError(const Map& answer, const std::string& fallback)
 {
+    // An empty message would put an empty error in front of the user.
     const auto it = answer.find("message");
-    if (it != answer.end() && it->second.is_string()) {
+    if (it != answer.end() && it->second.is_string() && !it->second.get_ref<const std::string&>().empty()) {
         return global::Error::New(it->second.get<std::string>());
     }
     return global::Error::New(fallback);

@@ -26,7 +26,7 @@ global::Result<Map> ReadAnswer(std::string_view body);
 global::Result<Map> ParseObject(std::string_view text);
 
 // The error of a status-500 answer: its "message" text, or `fallback` when
-// the answer carries no message text.
+// the answer carries no message text or an empty one.
 global::Error ServerError(const Map& answer, const std::string& fallback);
 
 // The answer conversion shared by the clients that return a list: for

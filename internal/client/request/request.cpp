@@ -90,6 +90,7 @@ public:
 
     Response response;
     bool tooLarge = false;     // the answer passed kMaxAnswerSize
+    bool headersTooLarge = false;  // the headers passed kMaxHeaderSize
     bool stoppedEarly = false; // the body was not wanted and the transfer was cut
 
     static size_t onHeader(char* data, size_t size, size_t n, void* self)
@@ -106,6 +107,13 @@ private:
     // Returns false to stop the transfer.
     bool header(std::string_view raw)
     {
+        // Counted over interim answers too: a server could send 1xx blocks
+        // without end.
+        headerBytes_ += raw.size();
+        if (headerBytes_ > kMaxHeaderSize) {
+            headersTooLarge = true;
+            return false;
+        }
         const std::string_view line = trimLineEnd(raw);
         if (line.starts_with("HTTP/")) {
             statusLine(line);
@@ -192,6 +200,7 @@ private:
 
     const std::vector<long>& bodyStatuses_;
     std::optional<unsigned long long> contentLength_;
+    std::size_t headerBytes_ = 0;
     bool headersDone_ = false;
 };
 
@@ -312,6 +321,10 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
         }
     }
 
+    if (receiver.headersTooLarge) {
+        return global::Fail("the server's answer headers are larger than " + std::to_string(kMaxHeaderSize) +
+                            " bytes");
+    }
     if (receiver.tooLarge) {
         return global::Fail("the server's answer is larger than " + std::to_string(kMaxAnswerSize) + " bytes");
     }

@@ -15,6 +15,10 @@ namespace client {
 // hostile server cannot make the program buffer without bound.
 inline constexpr std::size_t kMaxAnswerSize = std::size_t{1} << 20;
 
+// The status line and headers of an answer together may not pass this size;
+// a server that never ends its headers is cut off here, not at the time-out.
+inline constexpr std::size_t kMaxHeaderSize = std::size_t{64} << 10;
+
 // Total time a request may take: connecting, sending and reading together.
 inline constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
 
@@ -52,7 +56,8 @@ struct HTTPClient {
     // Posts the request and waits for the whole answer, the time-out or the
     // cancel. Errors: "can't create request" for an address that does not
     // form a URL, the transport's own text for transport failures, and an
-    // error for an answer larger than kMaxAnswerSize.
+    // error for an answer larger than kMaxAnswerSize or with headers larger
+    // than kMaxHeaderSize.
     global::Result<Response> Do(const Request& request) const;
 };
 

@@ -133,6 +133,8 @@ TEST(ConvertListAnswer, FollowsTheStatus)
              Case{200, "200 OK", R"({"tokens":{}})", "the server's answer has no \"tokens\" list"},
              Case{500, status500, R"({"message":"token store down"})", "token store down"},
              Case{500, status500, R"({"message":7})", status500},
+             // Found by fuzzing: an empty message was an empty error text.
+             Case{500, status500, R"({"message":""})", status500},
              Case{500, status500, R"({})", status500},
              Case{404, "404 Not Found", "not even json", "404 Not Found"},
              Case{204, "204 No Content", "", "204 No Content"},

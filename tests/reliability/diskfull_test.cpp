@@ -1,0 +1,124 @@
+// A save that runs out of space: the disk (here the file size limit, which
+// fails writes exactly like a full disk does, with a different errno) fills
+// up mid-write. The save must report the error, data.cfg must still hold
+// the store of the last good save, and nothing may be left beside it.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/core/service.h"
+#include "app/core/shared.h"
+#include "fixedkey.h"
+#include "savestores.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using reliability::kPin;
+
+// Lowers the file size limit while it lives. SIGXFSZ would kill the process;
+// ignored, the write fails with EFBIG instead, as a full disk fails it with
+// ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DiskFull : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        svc.pin = std::string(kPin);
+        setStore(3);
+        ASSERT_TRUE(svc.SaveTickets());
+        // The big store's file is what the limit cuts short.
+        setStore(499);
+        auto text = svc.EncryptData(kPin, app::salt);
+        ASSERT_TRUE(text);
+        bigSize = text->size();
+    }
+
+    void setStore(std::int64_t k)
+    {
+        svc.Lock();
+        reliability::fillStore(svc.Data, k);
+        svc.Unlock();
+    }
+
+    // The store data.cfg holds now, as text.
+    std::string fileStore()
+    {
+        store::Service s;
+        auto opened = s.DecryptData(kPin, app::salt, readFile(folder / "data.cfg"));
+        EXPECT_TRUE(opened) << opened.error().Text();
+        return reliability::storeText(s);
+    }
+
+    std::vector<std::string> filesInFolder()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    reliability::FixedDeviceKey key;
+    fs::path folder = key.root() / "data";
+    app::Service svc{folder};
+    std::size_t bigSize = 0;
+};
+
+TEST_F(DiskFull, FailedWriteKeepsTheOldFileAndReportsTheError)
+{
+    const std::string before = fileStore();
+    ASSERT_EQ(before, reliability::expectedText(3));
+    ASSERT_GT(bigSize, 8192u);
+    // No room at all, room for a few bytes, for half, for all but the last.
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{4096}, rlim_t(bigSize / 2), rlim_t(bigSize - 1)}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        global::Status saved;
+        {
+            FileSizeLimit full(limit);
+            saved = svc.SaveTickets();
+        }
+        ASSERT_FALSE(saved.has_value());
+        EXPECT_NE(saved.error().Text().find("File too large"), std::string::npos) << saved.error().Text();
+        EXPECT_EQ(fileStore(), before);
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"data.cfg"});
+    }
+    // With room again the same store saves, and the file holds it.
+    ASSERT_TRUE(svc.SaveTickets());
+    EXPECT_EQ(fileStore(), reliability::expectedText(499));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"data.cfg"});
+}
+
+}  // namespace

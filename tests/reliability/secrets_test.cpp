@@ -1,0 +1,245 @@
+// The main flows of the program with logging on: setting the PIN, a wrong
+// and a right unlock, adding an account from an activation link, showing its
+// code, and answering a login request. Afterwards no secret may be found in
+// the log, in any file beside data.cfg (nor in clear inside it), or in the
+// heap blocks the flows freed.
+//
+// The flows are the service's own operations that the pages call, run in
+// order without the GUI. The approval step covers the answer client; the
+// survey that finds a login request and shows its window is added here as a
+// further step once it exists.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include "app/core/service.h"
+#include "app/core/shared.h"
+#include "fixedkey.h"
+#include "internal/client/tests/sealed.h"
+#include "internal/client/tests/testserver.h"
+#include "parseurl/parseOtpauthURL.h"
+#include "parseurl/parseZorticketURL.h"
+#include "store/service.h"
+#include "tests/support/freedscan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPin = "731946";
+const std::string kWrongPin = "731947";
+const std::string kSecret = "KRSXG5CTMVRXEZLUKRSXG5CTMVRXEZLU";
+const std::string kAuthkey = "push-signing-key-9d2f71c3";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Standard error goes to a file while it lives: the log.
+class CapturedLog {
+public:
+    explicit CapturedLog(const fs::path& file)
+    {
+        ::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CapturedLog()
+    {
+        ::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+};
+
+struct Secrets {
+    std::vector<unsigned char> contentKey = clienttest::randomBytes(16);
+    std::string derivedKey;  // the PIN's key, as raw bytes
+    std::string code;        // the code shown for the account
+
+    Secrets()
+    {
+        std::array<unsigned char, 32> k{};
+        PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
+                          reinterpret_cast<const unsigned char*>(app::salt.data()), static_cast<int>(app::salt.size()),
+                          4096, EVP_sha256(), static_cast<int>(k.size()), k.data());
+        derivedKey.assign(k.begin(), k.end());
+    }
+
+    // Every secret by name, the code only once it has been shown.
+    std::vector<std::pair<std::string, std::string>> All() const
+    {
+        std::vector<std::pair<std::string, std::string>> all{
+            {"PIN", kPin},
+            {"wrong PIN", kWrongPin},
+            {"account secret", kSecret},
+            {"push signing key", kAuthkey},
+            {"content key", clienttest::linkKey(contentKey)},
+            {"derived key", derivedKey},
+        };
+        if (!code.empty()) {
+            all.emplace_back("code", code);
+        }
+        return all;
+    }
+};
+
+class SecretsStaySecret : public ::testing::Test {
+protected:
+    // What the user and the server hand the program, made before a scan
+    // starts and kept until it ends, so the scan sees only the program's own
+    // copies of the secrets.
+    struct Inputs {
+        clienttest::TestServer server;
+        std::string activationAnswer;
+        std::string linkText;
+        pushauth::AnswerData approval;
+
+        explicit Inputs(const Secrets& s)
+        {
+            const std::string content = R"({"otp":"otpauth://totp/Corp:dave?secret=)" + kSecret +
+                                        R"(&digits=6","tokenUID":"tok-1","authkey":")" + kAuthkey + R"("})";
+            activationAnswer = R"({"mobileauth":")" + clienttest::seal(s.contentKey, content).Text() + R"("})";
+            linkText = "zorticket://0f1e2d3c?address=" + server.Address() + "&key=" +
+                       clienttest::linkKey(s.contentKey) + "&pinLen=6";
+            approval = {{"tokenUID", "tok-1"}, {"sessionID", "sess-1"}, {"address", server.Address()},
+                        {"authkey", kAuthkey}, {"totp", std::string(6, ' ')}};
+        }
+    };
+
+    // Runs every flow once against a fresh data folder; `added` is called
+    // once the new account is in the store.
+    void runFlows(Secrets& s, Inputs& in, const std::function<void()>& added = [] {})
+    {
+        fs::remove_all(folder);
+
+        // Set the PIN: the first save of an empty store.
+        {
+            app::Service svc(folder);
+            svc.pin = kPin;
+            ASSERT_TRUE(svc.SaveTickets());
+        }
+
+        app::Service svc(folder);
+        // A wrong PIN, then the right one.
+        auto text = svc.getData();
+        ASSERT_TRUE(text);
+        ASSERT_TRUE(svc.DecryptData(kWrongPin, app::salt, *text).error().Is(store::ErrInvalidPadding));
+        ASSERT_TRUE(svc.DecryptData(kPin, app::salt, *text));
+        svc.pin = kPin;
+
+        // Add an account from an activation link. What the request gives
+        // back is dropped before the account is stored, as the add flow does.
+        {
+            in.server.SetReply({200, in.activationAnswer});
+            auto link = parseurl::AddZorticket(in.linkText);
+            ASSERT_TRUE(link) << link.error().Text();
+            auto answer = svc.JS.ZorClientRequest(*link, {});
+            ASSERT_TRUE(answer) << answer.error().Text();
+            auto ticket = parseurl::ParseOtpauthURL(*answer);
+            ASSERT_TRUE(ticket) << ticket.error().Text();
+            svc.Lock();
+            svc.Data.AddTicket(std::make_shared<parseurl::OtpURL>(std::move(*ticket)));
+            svc.Unlock();
+        }
+        added();
+        ASSERT_TRUE(svc.SaveTickets());
+
+        // Show its code.
+        s.code = svc.updateOtpCode(0);
+        ASSERT_EQ(s.code.size(), 6u);
+
+        // Approve a login request; the server refuses it, which is logged.
+        in.server.SetReply({500, R"({"message":"session expired"})"});
+        in.approval["totp"].replace(0, 6, s.code);
+        ASSERT_FALSE(svc.PAC.UserAnswerRequest(in.approval, true));
+    }
+
+    reliability::FixedDeviceKey key;
+    fs::path folder = key.root() / "data";
+    fs::path logFile = key.root() / "log.txt";
+};
+
+TEST_F(SecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
+{
+    Secrets s;
+    {
+        Inputs in(s);
+        CapturedLog log(logFile);
+        runFlows(s, in);
+    }
+    const std::string logText = readFile(logFile);
+    EXPECT_NE(logText.find("session expired"), std::string::npos) << "the log was not captured";
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(key.root())) {
+        if (entry.is_regular_file() && entry.path() != logFile) {
+            files.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(files.empty());
+    for (const auto& [name, secret] : s.All()) {
+        EXPECT_EQ(logText.find(secret), std::string::npos) << name << " in the log";
+        for (const auto& file : files) {
+            // data.cfg holds every secret, but never in clear.
+            EXPECT_EQ(readFile(file).find(secret), std::string::npos) << name << " in " << file;
+        }
+    }
+}
+
+// The secrets an activation delivers pass through the answer reader's
+// generic JSON, whose buffers are not wiped; for them the scan starts once
+// the account is in the store and covers everything after.
+bool deliveredByActivation(const std::string& name)
+{
+    return name == "account secret" || name == "push signing key" || name == "content key";
+}
+
+TEST_F(SecretsStaySecret, NotInFreedMemory)
+{
+    Secrets s;
+    // One scan per secret: a scan looks for one marker. The code is left out:
+    // six digits also occur by chance in freed memory.
+    for (const auto& [name, secret] : s.All()) {
+        if (name == "code") {
+            continue;
+        }
+        std::size_t hits = 0;
+        {
+            Inputs in(s);
+            CapturedLog log(logFile);
+            std::optional<testsupport::FreedScan> scan;
+            if (!deliveredByActivation(name)) {
+                scan.emplace(secret);
+            }
+            runFlows(s, in, [&, &secret = secret] {
+                if (!scan) {
+                    scan.emplace(secret);
+                }
+            });
+            ASSERT_TRUE(scan.has_value());
+            hits = scan->Hits();
+        }
+        EXPECT_EQ(hits, 0u) << name << " left in " << hits << " freed blocks";
+    }
+}
+
+}  // namespace
