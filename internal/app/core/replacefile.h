@@ -13,4 +13,8 @@ namespace app {
 // removed. Errors read "<operation> <path>: <reason>".
 global::Status replaceFile(const std::filesystem::path& target, std::string_view content);
 
+// Whether `name` is one of the new files replaceFile makes beside `target`.
+// A replacement cut short (the process killed) leaves one behind.
+bool isReplacementLeftover(const std::filesystem::path& target, const std::filesystem::path& name);
+
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/core/replacefile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -75,6 +77,18 @@ global::Status replaceFile(const std::filesystem::path& target, std::string_view
         ::close(dir);
     }
     return {};
+}
+
+// mkostemp's names: the target's name, a dot and six letters or digits.
+bool isReplacementLeftover(const std::filesystem::path& target, const std::filesystem::path& name)
+{
+    const std::string prefix = target.filename().string() + ".";
+    const std::string text = name.filename().string();
+    if (text.size() != prefix.size() + 6 || !text.starts_with(prefix)) {
+        return false;
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "global/winstring.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <limits>
 #include <string>
 
@@ -96,6 +97,17 @@ global::Status replaceFile(const std::filesystem::path& target, std::string_view
                             global::SystemMessage(code));
     }
     return {};
+}
+
+// GetTempFileNameW's names: "dat", one to four hexadecimal digits, ".tmp".
+bool isReplacementLeftover(const std::filesystem::path&, const std::filesystem::path& name)
+{
+    const std::wstring text = name.filename().wstring();
+    if (text.size() < 8 || text.size() > 11 || text.compare(0, 3, L"dat") != 0 ||
+        text.compare(text.size() - 4, 4, L".tmp") != 0) {
+        return false;
+    }
+    return std::all_of(text.begin() + 3, text.end() - 4, [](wchar_t c) { return std::iswxdigit(c) != 0; });
 }
 
 }  // namespace app

@@ -92,6 +92,10 @@ public:
     // anyone being told: it stays in memory and reaches the file with the
     // next save that succeeds.
     void SaveTicketsLater();
+    // Removes the new files of saves that were cut short (the process was
+    // killed) from the data folder. Only at start-up, while no save runs;
+    // nothing is reported, since a file that stays does no harm.
+    void removeSaveLeftovers();
 
     // How SaveTickets puts its new text in place: replaceFile, unless a test
     // wraps it to hold a save at that point.

@@ -61,4 +61,19 @@ void Service::SaveTicketsLater()
     workers().Start([this](std::stop_token) { (void)SaveTickets(); });
 }
 
+void Service::removeSaveLeftovers()
+{
+    const auto folder = openFolder();
+    if (!folder) {
+        return;
+    }
+    const auto target = *folder / "data.cfg";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, ec)) {
+        if (entry.is_regular_file(ec) && isReplacementLeftover(target, entry.path())) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
 }  // namespace app

@@ -62,6 +62,7 @@ Status Service::New(bool anotherCopyRuns)
 
 Status Service::Init(Window* window)
 {
+    removeSaveLeftovers();
     auto content = getData();
     if (!content) {
         return std::unexpected(content.error());

@@ -227,6 +227,36 @@ TEST_F(TicketFileTest, OverlappingSavesLeaveTheNewestStore)
     EXPECT_EQ(back.Data.Tickets.size(), 1u);
 }
 
+// What a killed save leaves beside data.cfg goes at the next start; nothing
+// else in the folder is touched.
+TEST_F(TicketFileTest, LeftoversOfKilledSavesAreRemovedAtStart)
+{
+    app::Service s(folder);
+    fill(s);
+    ASSERT_TRUE(s.SaveTickets());
+    const std::vector<std::string> leftovers = {"data.cfg.a1B2c3", "data.cfg.ZZZZZZ"};
+    const std::vector<std::string> kept = {"data.cfg", "settings.cfg", "data.cfg.bak", "data.cfg.a1B2c3d",
+                                           "data.cfg.a1-2c3", "other.cfg.a1B2c3"};
+    for (const auto& name : leftovers) {
+        std::ofstream(folder / name) << "partial";
+    }
+    for (const auto& name : kept) {
+        if (!fs::exists(folder / name)) {
+            std::ofstream(folder / name) << "keep";
+        }
+    }
+    s.removeSaveLeftovers();
+    for (const auto& name : leftovers) {
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    }
+    for (const auto& name : kept) {
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    }
+    app::Service again(folder);
+    ASSERT_TRUE(again.DecryptData("2580", app::salt, *again.getData()));
+    EXPECT_EQ(again.Data.Tickets.size(), 1u);
+}
+
 TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
 {
     // The data folder's parent is a file, so the folder cannot be made.
