@@ -13,7 +13,8 @@ JSON line.
   seconds without damage).
 - rss_kb, pss_kb: /proc/PID/smaps_rollup, --settle seconds after the last
   page was painted.
-- cpu_pct: user + system time of the child over the next --cpu-seconds, as a
+- cpu_pct: run time of the child's threads (schedstat) over the next
+  --cpu-seconds, as a
   percentage of one core.
 
 Run it in a PID namespace of its own together with the child, so
@@ -143,10 +144,18 @@ def memory(pid: int) -> tuple[int, int]:
     return values["Rss:"], values["Pss:"]
 
 
-def cpu_ticks(pid: int) -> int:
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+def cpu_ns(pid: int) -> dict[str, int]:
+    """Run time of each thread in nanoseconds. /proc/PID/stat counts in
+    10 ms ticks, too coarse for an idle program; a thread that ends during
+    the measurement takes its time with it."""
+    times = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                times[tid] = int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return times
 
 
 def main() -> None:
@@ -172,10 +181,11 @@ def main() -> None:
         for _ in screen.events(now() + a.settle):
             pass
         result["rss_kb"], result["pss_kb"] = memory(child)
-        ticks, t_cpu = cpu_ticks(child), now()
+        before, t_cpu = cpu_ns(child), now()
         for _ in screen.events(t_cpu + a.cpu_seconds):
             pass
-        used = (cpu_ticks(child) - ticks) / os.sysconf("SC_CLK_TCK")
+        after = cpu_ns(child)
+        used = sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
         result["cpu_pct"] = round(100 * used / (now() - t_cpu), 3)
     finally:
         os.kill(child, signal.SIGTERM)
