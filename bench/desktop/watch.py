@@ -14,8 +14,7 @@ JSON line.
 - rss_kb, pss_kb: /proc/PID/smaps_rollup, --settle seconds after the last
   page was painted.
 - cpu_pct: run time of the child's threads (schedstat) over the next
-  --cpu-seconds, as a
-  percentage of one core.
+  --cpu-seconds, as a percentage of one core.
 
 Run it in a PID namespace of its own together with the child, so
 _NET_WM_PID (the child's own getpid()) matches the PID seen here.
@@ -131,7 +130,10 @@ def unlock(screen: Screen, window, geo, pin_file: str) -> float:
     xtest.fake_input(screen.d, X.KeyPress, keycode)
     xtest.fake_input(screen.d, X.KeyRelease, keycode)
     screen.d.sync()
-    return burst_end(screen, geo, t_enter) - t_enter
+    t_painted = burst_end(screen, geo, t_enter)
+    if t_painted == t_enter:
+        sys.exit("watch.py: nothing was painted after the PIN and Return")
+    return t_painted - t_enter
 
 
 def memory(pid: int) -> tuple[int, int]:
