@@ -2,6 +2,7 @@
 // the clock ticks, the list refills the cards in sight and Qt paints what
 // changed. Every tick falls into a new 30-second step, so every visible code
 // changes. The figure must not grow with tickets that are out of sight.
+#include "sampleaccounts.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,14 +24,7 @@ void fill(app::Service& service, int tickets)
 {
     service.Lock();
     for (int i = 0; i < tickets; ++i) {
-        auto t = std::make_shared<parseurl::OtpURL>();
-        t->Type = "totp";
-        t->Issuer = "Issuer " + std::to_string(i);
-        t->Account = "user" + std::to_string(i) + "@example.org";
-        t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-        t->Digits = 6;
-        t->Totp.Period = 30;
-        service.Data.Tickets.push_back(std::move(t));
+        service.Data.Tickets.push_back(bench::sampleAccount(i));
     }
     service.Data.TicketsNull = false;
     service.Unlock();

@@ -1,6 +1,7 @@
 // The cost of one PIN check on the PIN entry page: decrypting the stored
 // text of a 100-account store, with the right PIN and with a wrong one.
 
+#include "sampleaccounts.h"
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,13 +26,7 @@ std::string storedText(int tickets)
     store::Service s;
     s.Data.Period = 120;
     for (int i = 0; i < tickets; ++i) {
-        auto t = std::make_shared<parseurl::OtpURL>();
-        t->Type = "totp";
-        t->Issuer = "Issuer " + std::to_string(i);
-        t->Account = "user" + std::to_string(i) + "@example.com";
-        t->RawSecret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
-        t->Digits = 6;
-        t->Totp.Period = 30;
+        auto t = bench::sampleAccount(i);
         t->AT.Address = "https://push.example.com";
         t->AT.TypeAccount = "mobileauth";
         t->AT.TokenUID = "token-" + std::to_string(i);

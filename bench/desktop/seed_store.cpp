@@ -5,6 +5,7 @@
 // with the same environment can open the file.
 //
 //   printf '%s' "$PIN" | seed_store 100
+#include "../sampleaccounts.h"
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -54,14 +55,7 @@ int main(int argc, char** argv)
     // The auto-lock period in seconds: longer than one measured start.
     s.Data.Period = 120;
     for (int i = 0; i < accounts; ++i) {
-        auto t = std::make_shared<parseurl::OtpURL>();
-        t->Type = "totp";
-        t->Issuer = "Issuer " + std::to_string(i);
-        t->Account = "user" + std::to_string(i) + "@example.com";
-        t->RawSecret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
-        t->Digits = 6;
-        t->Totp.Period = 30;
-        s.Data.AddTicket(std::move(t));
+        s.Data.AddTicket(bench::sampleAccount(i));
     }
     auto text = s.EncryptData(pin, app::salt);
     if (!text) {
