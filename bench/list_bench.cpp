@@ -40,6 +40,9 @@ void listRefresh(benchmark::State& state)
     window.SetFixedSize(QSize(320, 480));
     window.show();
     service.MainPage(&window);
+    // The ticks below run the clock on by many lock periods; the auto-lock
+    // would put the PIN page in place of the list after the first few.
+    service.stopVerifyPassword();
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
