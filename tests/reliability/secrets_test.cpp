@@ -14,9 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "fixedkey.h"
+#include "global/wipe.h"
 #include "internal/client/tests/sealed.h"
 #include "internal/client/tests/testserver.h"
 #include "parseurl/parseOtpauthURL.h"
@@ -125,9 +124,8 @@ protected:
         }
     };
 
-    // Runs every flow once against a fresh data folder; `added` is called
-    // once the new account is in the store.
-    void runFlows(Secrets& s, Inputs& in, const std::function<void()>& added = [] {})
+    // Runs every flow once against a fresh data folder.
+    void runFlows(Secrets& s, Inputs& in)
     {
         fs::remove_all(folder);
 
@@ -146,13 +144,15 @@ protected:
         ASSERT_TRUE(svc.DecryptData(kPin, app::salt, *text));
         svc.pin = kPin;
 
-        // Add an account from an activation link. What the request gives
-        // back is dropped before the account is stored, as the add flow does.
+        // Add an account from an activation link, as the add flow does: the
+        // link's key is wiped once the request is done, and what the request
+        // gives back is dropped before the account is stored.
         {
             in.server.SetReply({200, in.activationAnswer});
             auto link = parseurl::AddZorticket(in.linkText);
             ASSERT_TRUE(link) << link.error().Text();
             auto answer = svc.JS.ZorClientRequest(*link, {});
+            global::Wipe(link->Key);
             ASSERT_TRUE(answer) << answer.error().Text();
             auto ticket = parseurl::ParseOtpauthURL(*answer);
             ASSERT_TRUE(ticket) << ticket.error().Text();
@@ -160,7 +160,6 @@ protected:
             svc.Data.AddTicket(std::make_shared<parseurl::OtpURL>(std::move(*ticket)));
             svc.Unlock();
         }
-        added();
         ASSERT_TRUE(svc.SaveTickets());
 
         // Show its code.
@@ -205,14 +204,6 @@ TEST_F(SecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
     }
 }
 
-// The secrets an activation delivers pass through the answer reader's
-// generic JSON, whose buffers are not wiped; for them the scan starts once
-// the account is in the store and covers everything after.
-bool deliveredByActivation(const std::string& name)
-{
-    return name == "account secret" || name == "push signing key" || name == "content key";
-}
-
 TEST_F(SecretsStaySecret, NotInFreedMemory)
 {
     Secrets s;
@@ -226,17 +217,9 @@ TEST_F(SecretsStaySecret, NotInFreedMemory)
         {
             Inputs in(s);
             CapturedLog log(logFile);
-            std::optional<testsupport::FreedScan> scan;
-            if (!deliveredByActivation(name)) {
-                scan.emplace(secret);
-            }
-            runFlows(s, in, [&, &secret = secret] {
-                if (!scan) {
-                    scan.emplace(secret);
-                }
-            });
-            ASSERT_TRUE(scan.has_value());
-            hits = scan->Hits();
+            testsupport::FreedScan scan(secret);
+            runFlows(s, in);
+            hits = scan.Hits();
         }
         EXPECT_EQ(hits, 0u) << name << " left in " << hits << " freed blocks";
     }
