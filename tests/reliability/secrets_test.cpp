@@ -6,20 +6,13 @@
 //
 // The flows are the service's own operations that the pages call, run in
 // order without the GUI. The approval step covers the answer client; the
-// survey that finds a login request and shows its window is added here as a
-// further step once it exists.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
+// survey, the login-request window and an approval through it are in
+// secrets_gui_test.cpp.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include "app/core/service.h"
 #include "app/core/shared.h"
@@ -29,6 +22,7 @@
 #include "internal/client/tests/testserver.h"
 #include "parseurl/parseOtpauthURL.h"
 #include "parseurl/parseZorticketURL.h"
+#include "secretcheck.h"
 #include "store/service.h"
 #include "tests/support/freedscan.h"
 
@@ -41,47 +35,13 @@ const std::string kWrongPin = "731947";
 const std::string kSecret = "KRSXG5CTMVRXEZLUKRSXG5CTMVRXEZLU";
 const std::string kAuthkey = "push-signing-key-9d2f71c3";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Standard error goes to a file while it lives: the log.
-class CapturedLog {
-public:
-    explicit CapturedLog(const fs::path& file)
-    {
-        ::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(fd, STDERR_FILENO);
-        ::close(fd);
-    }
-    ~CapturedLog()
-    {
-        ::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
+using reliability::CapturedLog;
+using reliability::ReadFile;
 
 struct Secrets {
     std::vector<unsigned char> contentKey = clienttest::randomBytes(16);
-    std::string derivedKey;  // the PIN's key, as raw bytes
-    std::string code;        // the code shown for the account
-
-    Secrets()
-    {
-        std::array<unsigned char, 32> k{};
-        PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
-                          reinterpret_cast<const unsigned char*>(app::salt.data()), static_cast<int>(app::salt.size()),
-                          4096, EVP_sha256(), static_cast<int>(k.size()), k.data());
-        derivedKey.assign(k.begin(), k.end());
-    }
+    std::string derivedKey = reliability::DerivedKey(kPin);
+    std::string code;  // the code shown for the account
 
     // Every secret by name, the code only once it has been shown.
     std::vector<std::pair<std::string, std::string>> All() const
@@ -185,21 +145,16 @@ TEST_F(SecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
         CapturedLog log(logFile);
         runFlows(s, in);
     }
-    const std::string logText = readFile(logFile);
+    const std::string logText = ReadFile(logFile);
     EXPECT_NE(logText.find("session expired"), std::string::npos) << "the log was not captured";
 
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(key.root())) {
-        if (entry.is_regular_file() && entry.path() != logFile) {
-            files.push_back(entry.path());
-        }
-    }
+    const auto files = reliability::FilesUnder(key.root(), logFile);
     ASSERT_FALSE(files.empty());
     for (const auto& [name, secret] : s.All()) {
         EXPECT_EQ(logText.find(secret), std::string::npos) << name << " in the log";
         for (const auto& file : files) {
             // data.cfg holds every secret, but never in clear.
-            EXPECT_EQ(readFile(file).find(secret), std::string::npos) << name << " in " << file;
+            EXPECT_EQ(ReadFile(file).find(secret), std::string::npos) << name << " in " << file;
         }
     }
 }
