@@ -45,7 +45,7 @@ std::string_view trimSpace(std::string_view text)
 }
 
 // The text under `key`, read in place (the link holds the secret and the
-// authkey is one): empty when it is missing or not a string.
+// authkey is one): nothing when it is missing or not a string.
 std::optional<std::string_view> textField(const Answer& answer, const char* key)
 {
     const auto it = answer.find(key);

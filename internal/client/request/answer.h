@@ -33,7 +33,8 @@ global::Result<Map> ReadAnswer(std::string_view body);
 global::Result<Map> ParseObject(std::string_view text);
 
 // ReadAnswer and ParseObject for content holding secrets: `wholeText` picks
-// ParseObject's rule for trailing content. Same errors and depth limit.
+// ParseObject's rule for trailing content. Same depth limit and errors, less
+// the reader's "last read" token, which could be part of a secret.
 global::Result<SecretMap> ReadSecretObject(std::span<const unsigned char> bytes, bool wholeText);
 global::Result<SecretMap> ReadSecretObject(std::string_view text, bool wholeText);
 

@@ -34,7 +34,7 @@ std::string prepareBody(const parseurl::ZorURL& link, const std::string& languag
 // A 200 answer is read into wiping memory: without a key it holds the
 // account's secrets in plain text.
 global::Result<client::SecretMap> convertBody(std::string_view body, long statusCode, const std::string& status,
-                                        const std::string& key);
+                                              const std::string& key);
 
 // Opens "nonce.ciphertext.tag" (URL-safe Base64 each) with AES-GCM under the
 // Base32 key text and parses the plaintext as a JSON object.
