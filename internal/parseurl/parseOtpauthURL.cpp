@@ -1,6 +1,7 @@
 #include "parseurl/parseOtpauthURL.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "global/textcase.h"
@@ -44,14 +45,20 @@ std::string_view trimSpace(std::string_view text)
 }
 
 // The text under `key`, read in place (the link holds the secret and the
-// authkey is one): null when it is missing or not a string.
-const std::string* textField(const Answer& answer, const std::string& key)
+// authkey is one): nothing when it is missing or not a string.
+std::optional<std::string_view> textField(const Answer& answer, const char* key)
 {
     const auto it = answer.find(key);
     if (it == answer.end() || !it->second.is_string()) {
-        return nullptr;
+        return std::nullopt;
     }
-    return it->second.get_ptr<const std::string*>();
+    const auto& text = it->second.get_ref<const global::SecretString&>();
+    return std::string_view(text.data(), text.size());
+}
+
+bool hasField(const Answer& answer, const char* key)
+{
+    return answer.find(key) != answer.end();
 }
 
 // A refused delivery's ticket may already hold its secrets.
@@ -163,10 +170,10 @@ global::Result<OtpURL> ParseOtpauthURL(const Answer& answer)
     }
     const auto tokenUID = textField(answer, "tokenUID");
     const auto authkey = textField(answer, "authkey");
-    if (!tokenUID && answer.contains("tokenUID")) {
+    if (!tokenUID && hasField(answer, "tokenUID")) {
         return badField("tokenUID");
     }
-    if (!authkey && answer.contains("authkey")) {
+    if (!authkey && hasField(answer, "authkey")) {
         return badField("authkey");
     }
 
@@ -201,13 +208,13 @@ global::Result<OtpURL> ParseOtpauthURL(const Answer& answer)
     }
 
     if (authkey) {
-        ticket.AT.Authkey = *authkey;  // copied in place: no temporary holds the key
+        ticket.AT.Authkey.assign(*authkey);  // copied in place: no temporary holds the key
     }
     if (tokenUID) {
-        ticket.AT.TokenUID = *tokenUID;
+        ticket.AT.TokenUID.assign(*tokenUID);
     }
-    ticket.AT.Address = *address;
-    ticket.AT.TypeAccount = *type;
+    ticket.AT.Address.assign(*address);
+    ticket.AT.TypeAccount.assign(*type);
     const bool pushAccount = *type == "mobileauth";
     std::size_t start = 0;
     while (true) {

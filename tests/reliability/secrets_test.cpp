@@ -6,30 +6,23 @@
 //
 // The flows are the service's own operations that the pages call, run in
 // order without the GUI. The approval step covers the answer client; the
-// survey that finds a login request and shows its window is added here as a
-// further step once it exists.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
+// survey, the login-request window and an approval through it are in
+// secrets_gui_test.cpp.
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "fixedkey.h"
+#include "global/wipe.h"
 #include "internal/client/tests/sealed.h"
 #include "internal/client/tests/testserver.h"
 #include "parseurl/parseOtpauthURL.h"
 #include "parseurl/parseZorticketURL.h"
+#include "secretcheck.h"
 #include "store/service.h"
 #include "tests/support/freedscan.h"
 
@@ -42,47 +35,13 @@ const std::string kWrongPin = "731947";
 const std::string kSecret = "KRSXG5CTMVRXEZLUKRSXG5CTMVRXEZLU";
 const std::string kAuthkey = "push-signing-key-9d2f71c3";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Standard error goes to a file while it lives: the log.
-class CapturedLog {
-public:
-    explicit CapturedLog(const fs::path& file)
-    {
-        ::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(fd, STDERR_FILENO);
-        ::close(fd);
-    }
-    ~CapturedLog()
-    {
-        ::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
+using reliability::CapturedLog;
+using reliability::ReadFile;
 
 struct Secrets {
     std::vector<unsigned char> contentKey = clienttest::randomBytes(16);
-    std::string derivedKey;  // the PIN's key, as raw bytes
-    std::string code;        // the code shown for the account
-
-    Secrets()
-    {
-        std::array<unsigned char, 32> k{};
-        PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
-                          reinterpret_cast<const unsigned char*>(app::salt.data()), static_cast<int>(app::salt.size()),
-                          4096, EVP_sha256(), static_cast<int>(k.size()), k.data());
-        derivedKey.assign(k.begin(), k.end());
-    }
+    std::string derivedKey = reliability::DerivedKey(kPin);
+    std::string code;  // the code shown for the account
 
     // Every secret by name, the code only once it has been shown.
     std::vector<std::pair<std::string, std::string>> All() const
@@ -125,9 +84,8 @@ protected:
         }
     };
 
-    // Runs every flow once against a fresh data folder; `added` is called
-    // once the new account is in the store.
-    void runFlows(Secrets& s, Inputs& in, const std::function<void()>& added = [] {})
+    // Runs every flow once against a fresh data folder.
+    void runFlows(Secrets& s, Inputs& in)
     {
         fs::remove_all(folder);
 
@@ -146,13 +104,15 @@ protected:
         ASSERT_TRUE(svc.DecryptData(kPin, app::salt, *text));
         svc.pin = kPin;
 
-        // Add an account from an activation link. What the request gives
-        // back is dropped before the account is stored, as the add flow does.
+        // Add an account from an activation link, as the add flow does: the
+        // link's key is wiped once the request is done, and what the request
+        // gives back is dropped before the account is stored.
         {
             in.server.SetReply({200, in.activationAnswer});
             auto link = parseurl::AddZorticket(in.linkText);
             ASSERT_TRUE(link) << link.error().Text();
             auto answer = svc.JS.ZorClientRequest(*link, {});
+            global::Wipe(link->Key);
             ASSERT_TRUE(answer) << answer.error().Text();
             auto ticket = parseurl::ParseOtpauthURL(*answer);
             ASSERT_TRUE(ticket) << ticket.error().Text();
@@ -160,7 +120,6 @@ protected:
             svc.Data.AddTicket(std::make_shared<parseurl::OtpURL>(std::move(*ticket)));
             svc.Unlock();
         }
-        added();
         ASSERT_TRUE(svc.SaveTickets());
 
         // Show its code.
@@ -186,31 +145,18 @@ TEST_F(SecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
         CapturedLog log(logFile);
         runFlows(s, in);
     }
-    const std::string logText = readFile(logFile);
+    const std::string logText = ReadFile(logFile);
     EXPECT_NE(logText.find("session expired"), std::string::npos) << "the log was not captured";
 
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(key.root())) {
-        if (entry.is_regular_file() && entry.path() != logFile) {
-            files.push_back(entry.path());
-        }
-    }
+    const auto files = reliability::FilesUnder(key.root(), logFile);
     ASSERT_FALSE(files.empty());
     for (const auto& [name, secret] : s.All()) {
         EXPECT_EQ(logText.find(secret), std::string::npos) << name << " in the log";
         for (const auto& file : files) {
             // data.cfg holds every secret, but never in clear.
-            EXPECT_EQ(readFile(file).find(secret), std::string::npos) << name << " in " << file;
+            EXPECT_EQ(ReadFile(file).find(secret), std::string::npos) << name << " in " << file;
         }
     }
-}
-
-// The secrets an activation delivers pass through the answer reader's
-// generic JSON, whose buffers are not wiped; for them the scan starts once
-// the account is in the store and covers everything after.
-bool deliveredByActivation(const std::string& name)
-{
-    return name == "account secret" || name == "push signing key" || name == "content key";
 }
 
 TEST_F(SecretsStaySecret, NotInFreedMemory)
@@ -226,17 +172,9 @@ TEST_F(SecretsStaySecret, NotInFreedMemory)
         {
             Inputs in(s);
             CapturedLog log(logFile);
-            std::optional<testsupport::FreedScan> scan;
-            if (!deliveredByActivation(name)) {
-                scan.emplace(secret);
-            }
-            runFlows(s, in, [&, &secret = secret] {
-                if (!scan) {
-                    scan.emplace(secret);
-                }
-            });
-            ASSERT_TRUE(scan.has_value());
-            hits = scan->Hits();
+            testsupport::FreedScan scan(secret);
+            runFlows(s, in);
+            hits = scan.Hits();
         }
         EXPECT_EQ(hits, 0u) << name << " left in " << hits << " freed blocks";
     }

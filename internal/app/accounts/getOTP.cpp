@@ -76,17 +76,6 @@ std::string entryText(const QPlainTextEdit* entry)
     return text;
 }
 
-// The secret strings of an activation answer ("otp" holds the otpauth
-// secret, "authkey" the signing key) are wiped once the ticket is made.
-void wipeAnswer(client::Map& answer)
-{
-    for (auto& [key, value] : answer) {
-        if (value.is_string()) {
-            global::Wipe(value.get_ref<std::string&>());
-        }
-    }
-}
-
 QPushButton* popUpButton(std::string_view key, const QString& objectName, const QIcon& icon)
 {
     auto* button = new QPushButton(icon, translated(key));
@@ -192,7 +181,7 @@ public:
             return;
         }
         auto parsed = parseurl::ParseOtpauthURL(*answer);
-        wipeAnswer(*answer);
+        answer->clear();  // its memory wipes the secrets as it is given back
         if (!parsed) {
             fail("getotp.invalid_data", parsed.error());
             return;

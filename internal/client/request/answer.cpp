@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "global/jsonread.h"
+#include "global/wipe.h"
 
 namespace client {
 
@@ -10,29 +11,43 @@ namespace {
 
 // Turns every integer into a double. Iterative, because an answer may nest
 // deeper than the stack allows recursion.
-void numbersToDoubles(Value& root)
+template <class Json>
+void numbersToDoubles(Json& root)
 {
-    std::vector<Value*> pending{&root};
+    std::vector<Json*> pending{&root};
     while (!pending.empty()) {
-        Value* v = pending.back();
+        Json* v = pending.back();
         pending.pop_back();
         if (v->is_number_integer()) {
-            *v = v->get<double>();
+            *v = v->template get<double>();
         } else if (v->is_structured()) {
-            for (Value& child : *v) {
+            for (Json& child : *v) {
                 pending.push_back(&child);
             }
         }
     }
 }
 
-global::Result<Map> asObject(Value&& value)
+template <class Json>
+global::Result<typename Json::object_t> asObject(Json&& value)
 {
     if (!value.is_object()) {
         return global::Fail(std::string("cannot read a JSON ") + value.type_name() + " as an object");
     }
     numbersToDoubles(value);
-    return std::move(value.get_ref<Map&>());
+    return std::move(value.template get_ref<typename Json::object_t&>());
+}
+
+// The reader's error names the token it stopped in ("...; last read:
+// '<token>'"), which in secret content may be an account's otpauth link.
+// The rest of the text says what went wrong.
+std::string withoutLastToken(std::string text)
+{
+    if (const size_t cut = text.find("; last read: "); cut != std::string::npos) {
+        global::WipeBytes(text.data() + cut, text.size() - cut);
+        text.resize(cut);
+    }
+    return text;
 }
 
 }  // namespace
@@ -55,6 +70,21 @@ global::Result<Map> ParseObject(std::string_view text)
         return std::unexpected(read.error());
     }
     return asObject(std::move(value));
+}
+
+global::Result<SecretMap> ReadSecretObject(std::span<const unsigned char> bytes, bool wholeText)
+{
+    global::SecretJSON value;
+    if (auto read = global::ReadJSON(bytes, value, wholeText); !read) {
+        return global::Fail(withoutLastToken(read.error().Text()));
+    }
+    return asObject(std::move(value));
+}
+
+global::Result<SecretMap> ReadSecretObject(std::string_view text, bool wholeText)
+{
+    return ReadSecretObject(
+        std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(text.data()), text.size()), wholeText);
 }
 
 global::Error ServerError(const Map& answer, const std::string& fallback)

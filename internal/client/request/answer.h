@@ -1,11 +1,13 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "global/error.h"
+#include "global/secretjson.h"
 
 namespace client {
 
@@ -14,6 +16,11 @@ namespace client {
 using Value = nlohmann::json;
 using Map = nlohmann::json::object_t;
 using List = nlohmann::json::array_t;
+
+// An answer object that holds an account's secrets (the activation answer
+// and its decrypted content): every string, member and reader buffer lives
+// in memory that is wiped when it is given back. Numbers are doubles too.
+using SecretMap = global::SecretJSON::object_t;
 
 // Reads the first JSON value of an answer body, which must be an object;
 // anything after that value is ignored. Errors carry the reader's text; an
@@ -24,6 +31,12 @@ global::Result<Map> ReadAnswer(std::string_view body);
 // Parses a whole text as one JSON object; trailing content is an error. The
 // same depth limit applies.
 global::Result<Map> ParseObject(std::string_view text);
+
+// ReadAnswer and ParseObject for content holding secrets: `wholeText` picks
+// ParseObject's rule for trailing content. Same depth limit and errors, less
+// the reader's "last read" token, which could be part of a secret.
+global::Result<SecretMap> ReadSecretObject(std::span<const unsigned char> bytes, bool wholeText);
+global::Result<SecretMap> ReadSecretObject(std::string_view text, bool wholeText);
 
 // The error of a status-500 answer: its "message" text, or `fallback` when
 // the answer carries no message text or an empty one.

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -31,7 +32,7 @@ constexpr auto kHang = 20s;
 const std::string kContent =
     R"({"otp":"otpauth://totp/Org:alice?secret=JBSWY3DPEHPK3PXP&digits=8","tokenUID":"t-1","authkey":"k<&>","n":5})";
 
-void expectContent(const client::Map& m)
+void expectContent(const client::SecretMap& m)
 {
     EXPECT_EQ(m.at("otp"), "otpauth://totp/Org:alice?secret=JBSWY3DPEHPK3PXP&digits=8");
     EXPECT_EQ(m.at("tokenUID"), "t-1");
@@ -197,6 +198,24 @@ TEST(ConvertBody, ReadsTheAnswerByStatus)
             ASSERT_FALSE(got.has_value()) << c.name;
             EXPECT_EQ(got.error().Text(), c.error) << c.name;
         }
+    }
+}
+
+// The reader's error names the token it stopped in; in an account's content
+// that is the otpauth link with its secret, which must not reach the error
+// the user sees and the log keeps. What went wrong is still said.
+TEST(ConvertBody, ABrokenAccountKeepsItsSecretOutOfTheError)
+{
+    const auto key = randomBytes(16);
+    const std::string cut = R"({"otp":"otpauth://totp/Org:alice?secret=JBSWY3DPEHPK3PXP)";
+    for (const auto& [name, body, k] : {
+             std::tuple{"plain", R"({"mobileotp":)" + cut, std::string()},
+             std::tuple{"sealed", R"({"mobileauth":")" + seal(key, cut).Text() + R"("})", linkKey(key)},
+         }) {
+        const auto got = zorticket::convertBody(body, 200, "200 OK", k);
+        ASSERT_FALSE(got.has_value()) << name;
+        EXPECT_NE(got.error().Text().find("syntax error"), std::string::npos) << name << ": " << got.error().Text();
+        EXPECT_EQ(got.error().Text().find("JBSWY3DP"), std::string::npos) << name << ": " << got.error().Text();
     }
 }
 

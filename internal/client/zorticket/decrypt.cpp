@@ -47,7 +47,7 @@ std::string keyChecking(std::string_view key)
     return padded;
 }
 
-global::Result<client::Map> decryprionContent(const std::string& key, std::string_view content)
+global::Result<client::SecretMap> decryprionContent(const std::string& key, std::string_view content)
 {
     if (key.size() > 32) {
         return global::Fail("len key more 32 symbols");
@@ -82,8 +82,7 @@ global::Result<client::Map> decryprionContent(const std::string& key, std::strin
     if (auto opened = openAESGCM(aesKey.bytes, *nonce, *sealed, plain.bytes); !opened) {
         return std::unexpected(opened.error());
     }
-    return client::ParseObject(
-        std::string_view(reinterpret_cast<const char*>(plain.bytes.data()), plain.bytes.size()));
+    return client::ReadSecretObject(plain.bytes, true);
 }
 
 }  // namespace zorticket

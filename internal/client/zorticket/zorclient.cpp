@@ -8,23 +8,24 @@ namespace zorticket {
 
 namespace {
 
-global::Result<client::Map> accountWithoutKey(client::Value&& account, const std::string& kind)
+global::Result<client::SecretMap> accountWithoutKey(global::SecretJSON&& account, const std::string& kind)
 {
     if (!account.is_object()) {
         return global::Fail(i18n::T("zorticket.check_link"));
     }
-    client::Map content = std::move(account.get_ref<client::Map&>());
+    client::SecretMap content = std::move(account.get_ref<client::SecretMap&>());
     content["type"] = kind;
     return content;
 }
 
-global::Result<client::Map> accountWithKey(const client::Value& account, const std::string& kind,
-                                           const std::string& key)
+global::Result<client::SecretMap> accountWithKey(const global::SecretJSON& account, const std::string& kind,
+                                                 const std::string& key)
 {
     if (!account.is_string()) {
         return global::Fail("the activation answer's \"" + kind + "\" is not encrypted text");
     }
-    auto content = decryprionContent(key, account.get_ref<const std::string&>());
+    const auto& sealed = account.get_ref<const global::SecretString&>();
+    auto content = decryprionContent(key, std::string_view(sealed.data(), sealed.size()));
     if (!content) {
         return content;
     }
@@ -43,18 +44,22 @@ std::string prepareBody(const parseurl::ZorURL& link, const std::string& languag
     return global::DumpJSON(body);
 }
 
-global::Result<client::Map> convertBody(std::string_view body, long statusCode, const std::string& status,
-                                        const std::string& key)
+global::Result<client::SecretMap> convertBody(std::string_view body, long statusCode, const std::string& status,
+                                              const std::string& key)
 {
-    if (statusCode != 200 && statusCode != 500) {
+    if (statusCode == 500) {
+        auto refusal = client::ReadAnswer(body);
+        if (!refusal) {
+            return std::unexpected(refusal.error());
+        }
+        return std::unexpected(client::ServerError(*refusal, status));
+    }
+    if (statusCode != 200) {
         return global::Fail(status);
     }
-    auto answer = client::ReadAnswer(body);
+    auto answer = client::ReadSecretObject(body, false);
     if (!answer) {
         return answer;
-    }
-    if (statusCode == 500) {
-        return std::unexpected(client::ServerError(*answer, status));
     }
     for (const char* kind : {"mobileotp", "mobileauth"}) {
         const auto it = answer->find(kind);
@@ -69,7 +74,7 @@ global::Result<client::Map> convertBody(std::string_view body, long statusCode, 
     return global::Fail("the activation answer holds no account");
 }
 
-global::Result<client::Map> ZorClient::ZorClientRequest(const parseurl::ZorURL& link, std::stop_token stop) const
+global::Result<client::SecretMap> ZorClient::ZorClientRequest(const parseurl::ZorURL& link, std::stop_token stop) const
 {
     const std::string body = prepareBody(link, i18n::Current());
     if (link.Address.empty()) {

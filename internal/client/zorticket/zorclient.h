@@ -18,10 +18,11 @@ public:
     // Settings of the HTTP client each request builds afresh.
     client::HTTPClient Client;
 
-    // The account's content map, completed with "type" and "address".
+    // The account's content map, completed with "type" and "address"; it
+    // holds the account's secrets and wipes them as it goes.
     // Cancelling `stop` ends a pending request at once with an error that
     // Is(client::ErrCanceled()).
-    global::Result<client::Map> ZorClientRequest(const parseurl::ZorURL& link, std::stop_token stop) const;
+    global::Result<client::SecretMap> ZorClientRequest(const parseurl::ZorURL& link, std::stop_token stop) const;
 };
 
 // {"reqID":…,"pin":"","language":…}, compact.
@@ -30,12 +31,14 @@ std::string prepareBody(const parseurl::ZorURL& link, const std::string& languag
 // Reads the answer: for status 200 the "mobileotp" (else "mobileauth")
 // member, decrypted with `key` when the link carried one, with "type" set to
 // the member's name; for 500 the server's message; otherwise the status text.
-global::Result<client::Map> convertBody(std::string_view body, long statusCode, const std::string& status,
-                                        const std::string& key);
+// A 200 answer is read into wiping memory: without a key it holds the
+// account's secrets in plain text.
+global::Result<client::SecretMap> convertBody(std::string_view body, long statusCode, const std::string& status,
+                                              const std::string& key);
 
 // Opens "nonce.ciphertext.tag" (URL-safe Base64 each) with AES-GCM under the
 // Base32 key text and parses the plaintext as a JSON object.
-global::Result<client::Map> decryprionContent(const std::string& key, std::string_view content);
+global::Result<client::SecretMap> decryprionContent(const std::string& key, std::string_view content);
 
 // The key with "=" appended up to a multiple of eight characters.
 std::string keyChecking(std::string_view key);
