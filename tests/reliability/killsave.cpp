@@ -12,7 +12,8 @@
 // the parent through a pipe when each save starts and ends. The parent kills
 // it with SIGKILL after a random delay drawn from a seeded generator, so a
 // failing run can be repeated with its seed. Leftover temporary files are
-// counted: the next child's start must not trip over them.
+// counted: the next child's start must not trip over them, and a last start
+// must remove them.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -240,9 +241,16 @@ int main(int argc, char** argv)
     while (f.kills < kills && ok && std::chrono::steady_clock::now() < deadline) {
         ok = killOnce(folder, rng, maxDelayUs, inPlace, f);
     }
-    std::printf("seed %llu: kills %d (during a save %d: old %d, new %d), corrupt %d, temporary files left %d\n",
-                seed, f.kills, f.midSave, f.oldFile, f.newFile, f.corrupt, f.tempLeft);
-    if (!ok || f.kills < kills || f.corrupt != 0) {
+    // A start clears what the killed saves left beside data.cfg.
+    int tempAfterStart = -1;
+    if (ok) {
+        app::Service(folder).removeSaveLeftovers();
+        ok = countFiles(folder, tempAfterStart);
+    }
+    std::printf("seed %llu: kills %d (during a save %d: old %d, new %d), corrupt %d, temporary files left %d, "
+                "after a start %d\n",
+                seed, f.kills, f.midSave, f.oldFile, f.newFile, f.corrupt, f.tempLeft, tempAfterStart);
+    if (!ok || f.kills < kills || f.corrupt != 0 || tempAfterStart != 0) {
         std::fprintf(stderr, "FAILED%s\n", f.kills < kills ? ": fewer kills than asked for" : "");
         return 1;
     }
