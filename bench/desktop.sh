@@ -15,7 +15,8 @@
 # --memory-at takes RSS and PSS again at these seconds after the last paint
 # (memory over time: the main page's refresh must not make it grow).
 # --smaps keeps /proc/PID/smaps of every start, taken with the first memory
-# figure, as DIR/CASE-PROGRAM-I.smaps (bench/desktop/smaps.py breaks it down).
+# figure, as DIR/CASE-PROGRAM-I.smaps, and with each --memory-at figure as
+# DIR/CASE-PROGRAM-I.smaps.<S>s (bench/desktop/smaps.py breaks them down).
 # Both programs share one private D-Bus session bus without services, so
 # neither starts dbus-launch; --no-bus leaves the bus out.
 set -euo pipefail

@@ -18,7 +18,8 @@ JSON line.
   --cpu-seconds, as a percentage of one core.
 - rss_<S>s_kb, pss_<S>s_kb (with --memory-at): the same memory figures again
   S seconds after the last page was painted, for each S given.
-- --smaps FILE keeps a copy of /proc/PID/smaps taken with rss_kb.
+- --smaps FILE keeps a copy of /proc/PID/smaps taken with rss_kb, and one
+  as FILE.<S>s with each later figure.
 
 Run it in a PID namespace of its own together with the child, so
 _NET_WM_PID (the child's own getpid()) matches the PID seen here.
@@ -150,6 +151,11 @@ def memory(pid: int) -> tuple[int, int]:
     return values["Rss:"], values["Pss:"]
 
 
+def keep_smaps(pid: int, path: str) -> None:
+    with open(f"/proc/{pid}/smaps") as src, open(path, "w") as dst:
+        dst.write(src.read())
+
+
 def cpu_ns(pid: int) -> dict[str, int]:
     """Run time of each thread in nanoseconds. /proc/PID/stat counts in
     10 ms ticks, too coarse for an idle program; a thread that ends during
@@ -191,8 +197,7 @@ def main() -> None:
             pass
         result["rss_kb"], result["pss_kb"] = memory(child)
         if a.smaps:
-            with open(f"/proc/{child}/smaps") as src, open(a.smaps, "w") as dst:
-                dst.write(src.read())
+            keep_smaps(child, a.smaps)
         before, t_cpu = cpu_ns(child), now()
         for _ in screen.events(t_cpu + a.cpu_seconds):
             pass
@@ -204,6 +209,8 @@ def main() -> None:
                 pass
             label = f"{at:g}s"
             result[f"rss_{label}_kb"], result[f"pss_{label}_kb"] = memory(child)
+            if a.smaps:
+                keep_smaps(child, f"{a.smaps}.{label}")
     finally:
         os.kill(child, signal.SIGTERM)
         os.waitpid(child, 0)
