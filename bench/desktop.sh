@@ -6,7 +6,7 @@
 # measures one start, bench/desktop/summary.py prints the table.
 #
 #   bench/desktop.sh [-n N] [--settle S] [--cpu-seconds S] [--cases "first pin main"]
-#                    [--memory-at "60 600"] [--smaps DIR] [--no-bus]
+#                    [--memory-at "60 590"] [--lock-period S] [--smaps DIR] [--no-bus]
 #                    [--build DIR] [--raw FILE]
 #
 # Cases: first (no data.cfg: the set-PIN page), pin (a 100-account store:
@@ -14,6 +14,9 @@
 # --cpu-seconds shortens the 30 s idle measurement for quick runs.
 # --memory-at takes RSS and PSS again at these seconds after the last paint
 # (memory over time: the main page's refresh must not make it grow).
+# --lock-period is the store's lock period (120 s unless given): the main
+# page locks itself that long after it was shown, so a memory figure of the
+# main page must come before it (600 s, the longest, allows "60 590").
 # --smaps keeps /proc/PID/smaps of every start, taken with the first memory
 # figure, as DIR/CASE-PROGRAM-I.smaps, and with each --memory-at figure as
 # DIR/CASE-PROGRAM-I.smaps.<S>s (bench/desktop/smaps.py breaks them down).
@@ -30,6 +33,7 @@ cases="first pin main"
 build="$repo/build"
 raw=""
 memory_at=""
+lock_period=120
 smaps=""
 bus=1
 while [ $# -gt 0 ]; do
@@ -41,6 +45,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift 2 ;;
     --raw) raw=$2; shift 2 ;;
     --memory-at) memory_at=$2; shift 2 ;;
+    --lock-period) lock_period=$2; shift 2 ;;
     --smaps) smaps=$2; shift 2 ;;
     --no-bus) bus=0; shift ;;
     *) echo "desktop.sh: unknown option $1" >&2; exit 2 ;;
@@ -134,7 +139,7 @@ start_one() {
   if [ -n "$smaps" ]; then extra+=(--smaps "$smaps/$case-$which-$i.smaps"); fi
   if [ "$case" != first ] && [ "$which" = program ]; then
     (umask 077; printf '%s' "$pin" >"$home/pin")
-    "${env[@]}" "$seed" "$accounts" <"$home/pin"
+    "${env[@]}" "$seed" "$accounts" "$lock_period" <"$home/pin"
     if [ "$case" = main ]; then extra+=(--pin-file "$home/pin"); fi
   fi
   local line
