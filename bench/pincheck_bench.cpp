@@ -1,5 +1,8 @@
 // The cost of one PIN check on the PIN entry page: decrypting the stored
-// text of a 100-account store, with the right PIN and with a wrong one.
+// text of a 100-account store, with the right PIN and with a wrong one, and
+// beside it the floor of that check: the bare key derivation it starts
+// with (PBKDF2-HMAC-SHA256, 4,096 rounds, 32 bytes), so one run gives the
+// ratio.
 
 #include "sampleaccounts.h"
 #include <cstdlib>
@@ -8,6 +11,7 @@
 
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include "tests/support/datahome.h"
 
@@ -64,5 +68,20 @@ void BM_PinCheckWrong100(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PinCheckWrong100)->Unit(benchmark::kMillisecond);
+
+void BM_BarePBKDF2(benchmark::State& state)
+{
+    unsigned char key[32];
+    for (auto _ : state) {
+        if (PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
+                              reinterpret_cast<const unsigned char*>(app::salt.data()),
+                              static_cast<int>(app::salt.size()), 4096, EVP_sha256(), sizeof key, key) != 1) {
+            state.SkipWithError("PKCS5_PBKDF2_HMAC failed");
+            break;
+        }
+        benchmark::DoNotOptimize(key);
+    }
+}
+BENCHMARK(BM_BarePBKDF2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

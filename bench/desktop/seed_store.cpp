@@ -4,7 +4,10 @@
 // VESTREL_KEY_STORE=file: under $XDG_DATA_HOME), so the program started later
 // with the same environment can open the file.
 //
-//   printf '%s' "$PIN" | seed_store 100
+//   printf '%s' "$PIN" | seed_store 100 [LOCK_PERIOD_SECONDS]
+//
+// The lock period (120 s unless given) is how long the main page stays
+// before the program locks itself again.
 #include "../sampleaccounts.h"
 #include <charconv>
 #include <cstdio>
@@ -33,12 +36,18 @@ int fail(const std::string& text)
 int main(int argc, char** argv)
 {
     int accounts = -1;
-    if (argc == 2) {
+    int period = 120;
+    if (argc == 2 || argc == 3) {
         const std::string_view arg = argv[1];
         std::from_chars(arg.data(), arg.data() + arg.size(), accounts);
     }
-    if (accounts < 0) {
-        return fail("usage: seed_store ACCOUNTS < pin");
+    if (argc == 3) {
+        const std::string_view arg = argv[2];
+        period = -1;
+        std::from_chars(arg.data(), arg.data() + arg.size(), period);
+    }
+    if (accounts < 0 || period <= 0) {
+        return fail("usage: seed_store ACCOUNTS [LOCK_PERIOD_SECONDS] < pin");
     }
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config == nullptr || *config == '\0') {
@@ -52,8 +61,7 @@ int main(int argc, char** argv)
     }
 
     store::Service s;
-    // The auto-lock period in seconds: longer than one measured start.
-    s.Data.Period = 120;
+    s.Data.Period = period;
     for (int i = 0; i < accounts; ++i) {
         s.Data.AddTicket(bench::sampleAccount(i));
     }

@@ -17,11 +17,15 @@ def main() -> None:
             r = json.loads(line)
             runs.setdefault((r["case"], r["program"]), []).append(r)
     cases = list(dict.fromkeys(case for case, _ in runs))
+    # The fixed figures first, then the later memory figures in the order met.
+    later = [k for rs in runs.values() for r in rs for k in r
+             if k not in FIGURES and k.endswith("_kb") and k.startswith(("rss_", "pss_"))]
+    figures = FIGURES + tuple(dict.fromkeys(later))
     print("| case | figure | program median (min–max) | reference median (min–max) | ratio |")
     print("| --- | --- | --- | --- | --- |")
     for case in cases:
         prog, ref = runs.get((case, "program"), []), runs.get((case, "reference"), [])
-        for figure in FIGURES:
+        for figure in figures:
             p = [r[figure] for r in prog if figure in r]
             q = [r[figure] for r in ref if figure in r]
             if not p and not q:

@@ -2,7 +2,8 @@
 """Starts one program on the current X display and measures it; prints one
 JSON line.
 
-  watch.py [--pin-file F] [--settle S] [--cpu-seconds S] -- PROGRAM [ARGS...]
+  watch.py [--pin-file F] [--settle S] [--cpu-seconds S] [--memory-at "60 600"]
+           [--smaps FILE] -- PROGRAM [ARGS...]
 
 - paint_ms: from just before exec to the first screen damage inside the
   window whose _NET_WM_PID is the child's, after that window was mapped
@@ -15,6 +16,10 @@ JSON line.
   page was painted.
 - cpu_pct: run time of the child's threads (schedstat) over the next
   --cpu-seconds, as a percentage of one core.
+- rss_<S>s_kb, pss_<S>s_kb (with --memory-at): the same memory figures again
+  S seconds after the last page was painted, for each S given.
+- --smaps FILE keeps a copy of /proc/PID/smaps taken with rss_kb, and one
+  as FILE.<S>s with each later figure.
 
 Run it in a PID namespace of its own together with the child, so
 _NET_WM_PID (the child's own getpid()) matches the PID seen here.
@@ -146,6 +151,11 @@ def memory(pid: int) -> tuple[int, int]:
     return values["Rss:"], values["Pss:"]
 
 
+def keep_smaps(pid: int, path: str) -> None:
+    with open(f"/proc/{pid}/smaps") as src, open(path, "w") as dst:
+        dst.write(src.read())
+
+
 def cpu_ns(pid: int) -> dict[str, int]:
     """Run time of each thread in nanoseconds. /proc/PID/stat counts in
     10 ms ticks, too coarse for an idle program; a thread that ends during
@@ -165,6 +175,8 @@ def main() -> None:
     p.add_argument("--pin-file")
     p.add_argument("--settle", type=float, default=5.0)
     p.add_argument("--cpu-seconds", type=float, default=30.0)
+    p.add_argument("--memory-at", default="", help="seconds after the last paint, blank-separated")
+    p.add_argument("--smaps")
     p.add_argument("program", nargs=argparse.REMAINDER)
     a = p.parse_args()
     argv = a.program[1:] if a.program[:1] == ["--"] else a.program
@@ -179,16 +191,26 @@ def main() -> None:
         result["paint_ms"] = round((t_paint - t0) * 1000, 1)
         if a.pin_file:
             result["unlock_ms"] = round(unlock(screen, window, geo, a.pin_file) * 1000, 1)
+        t_last = now()
         # Events keep arriving (the program repaints); drain them while waiting.
-        for _ in screen.events(now() + a.settle):
+        for _ in screen.events(t_last + a.settle):
             pass
         result["rss_kb"], result["pss_kb"] = memory(child)
+        if a.smaps:
+            keep_smaps(child, a.smaps)
         before, t_cpu = cpu_ns(child), now()
         for _ in screen.events(t_cpu + a.cpu_seconds):
             pass
         after = cpu_ns(child)
         used = sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
         result["cpu_pct"] = round(100 * used / (now() - t_cpu), 3)
+        for at in sorted(float(x) for x in a.memory_at.split()):
+            for _ in screen.events(t_last + at):
+                pass
+            label = f"{at:g}s"
+            result[f"rss_{label}_kb"], result[f"pss_{label}_kb"] = memory(child)
+            if a.smaps:
+                keep_smaps(child, f"{a.smaps}.{label}")
     finally:
         os.kill(child, signal.SIGTERM)
         os.waitpid(child, 0)

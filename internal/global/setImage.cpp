@@ -1,7 +1,9 @@
 #include "global/setImage.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <mutex>
@@ -57,6 +59,16 @@ void ImageView::paintEvent(QPaintEvent*)
     painter.drawImage(target, image_);
 }
 
+QImage DecodePNG(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 ImageView* NewImage(std::string_view fileName, std::string_view name)
 {
     const QString objectName = QString::fromUtf8(name.data(), name.size());
@@ -64,7 +76,7 @@ ImageView* NewImage(std::string_view fileName, std::string_view name)
     if (!bytes) {
         return new ImageView(objectName);
     }
-    QImage image = QImage::fromData(*bytes, "PNG");
+    QImage image = DecodePNG(*bytes);
     if (image.isNull()) {
         Log(i18n::T("image.not_found"));
         return new ImageView(objectName);

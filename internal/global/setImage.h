@@ -42,6 +42,12 @@ struct Resource {
     QByteArray Content;
 };
 
+// PNG bytes decoded by Qt's built-in PNG reader alone; a null image when
+// they are not a PNG. Unlike QImage::fromData, it never loads the image
+// format plug-ins (SVG, JPEG, GIF, ICO) to ask whether one of them knows
+// the format better.
+QImage DecodePNG(const QByteArray& bytes);
+
 // The embedded picture `fileName` as a resource named `name`; when there is
 // no such picture, logs "image.not_found" and returns nothing.
 std::optional<Resource> NewResource(std::string_view fileName, std::string_view name);

@@ -9,9 +9,9 @@
 #include <string>
 #include <sys/stat.h>
 
-#include <libsecret/secret.h>
-
 #include <openssl/crypto.h>
+
+#include "store/secretapi_linux.h"
 
 namespace store {
 
@@ -62,7 +62,7 @@ bool sessionBusNamed()
 std::string takeMessage(GError* error)
 {
     std::string text = error != nullptr && error->message != nullptr ? error->message : "unknown failure";
-    g_clear_error(&error);
+    Libsecret().clear_error(&error);
     return text;
 }
 
@@ -81,20 +81,22 @@ struct Owned {
     }
 };
 
-void unrefCollection(SecretCollection* c) { g_object_unref(c); }
-void freeItems(GList* list) { g_list_free_full(list, g_object_unref); }
-using Attributes = Owned<GHashTable, g_hash_table_unref>;
+void unrefCollection(SecretCollection* c) { Libsecret().object_unref(c); }
+void freeItems(GList* list) { Libsecret().list_free_full(list, Libsecret().object_unref); }
+void unrefAttributes(GHashTable* h) { Libsecret().hash_table_unref(h); }
+using Attributes = Owned<GHashTable, unrefAttributes>;
 using Items = Owned<GList, freeItems>;
-void unrefValue(SecretValue* v) { secret_value_unref(v); }
+void unrefValue(SecretValue* v) { Libsecret().value_unref(v); }
 using Value = Owned<SecretValue, unrefValue>;
 
 // The attributes of this program's device keys; with an id, of that key only.
 GHashTable* attributesFor(std::string_view keyId)
 {
-    GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
-    g_hash_table_insert(attributes, g_strdup("application"), g_strdup(kApplication));
+    const SecretApi& g = Libsecret();
+    GHashTable* attributes = g.hash_table_new_full(g.str_hash, g.str_equal, g.mem_free, g.mem_free);
+    g.hash_table_insert(attributes, g.str_dup("application"), g.str_dup(kApplication));
     if (!keyId.empty()) {
-        g_hash_table_insert(attributes, g_strdup("key-id"), g_strndup(keyId.data(), keyId.size()));
+        g.hash_table_insert(attributes, g.str_dup("key-id"), g.str_ndup(keyId.data(), keyId.size()));
     }
     return attributes;
 }
@@ -103,7 +105,7 @@ GHashTable* attributesFor(std::string_view keyId)
 void wipeAndFree(gpointer data)
 {
     OPENSSL_cleanse(data, kDeviceKeyLen);
-    g_free(data);
+    Libsecret().mem_free(data);
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ struct Keyring::Handle {
     ~Handle()
     {
         if (service != nullptr) {
-            g_object_unref(service);
+            Libsecret().object_unref(service);
         }
     }
 };
@@ -127,11 +129,17 @@ Result<Keyring> Keyring::Open()
     if (!sessionBusNamed()) {
         return Fail(ErrNoKeyring);
     }
+    // Loaded only now that a bus is named: without one the key file serves,
+    // and libsecret with GIO is never mapped.
+    if (auto loaded = LoadLibsecret(); !loaded) {
+        return std::unexpected(
+            global::Error::Wrap("the keyring cannot be used: " + loaded.error().Text(), ErrNoKeyring));
+    }
     // A service of its own rather than the shared one: libsecret caches that
     // for the whole process, and it would outlive a restarted keyring daemon.
     GError* error = nullptr;
-    SecretService* service =
-        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    SecretService* service = Libsecret().service_open_sync(Libsecret().service_get_type(), nullptr,
+                                                        SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (service == nullptr) {
         return std::unexpected(global::Error::Wrap(ErrNoKeyring.Text() + ": " + takeMessage(error), ErrNoKeyring));
     }
@@ -146,27 +154,26 @@ Result<Keyring::Found> Keyring::Find(std::string_view keyId, DeviceKey& key)
     GError* error = nullptr;
     // Locked items are listed too (SECRET_SEARCH_ALL) but never unlocked:
     // that is how a locked keyring is told apart from one without the key.
-    Items items(secret_service_search_sync(handle_->service, deviceKeySchema(), attributes.p,
-                                           static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL |
-                                                                          SECRET_SEARCH_LOAD_SECRETS),
-                                           nullptr, &error));
+    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
+    Items items(Libsecret().service_search_sync(handle_->service, deviceKeySchema(), attributes.p, flags, nullptr,
+                                             &error));
     if (error != nullptr) {
         return Fail("keyring search: " + takeMessage(error));
     }
     bool sawLocked = false;
     for (GList* at = items.p; at != nullptr; at = at->next) {
         auto* item = static_cast<SecretItem*>(at->data);
-        if (secret_item_get_locked(item)) {
+        if (Libsecret().item_get_locked(item)) {
             sawLocked = true;
             continue;
         }
-        Value value(secret_item_get_secret(item));
+        Value value(Libsecret().item_get_secret(item));
         if (value.p == nullptr) {
             sawLocked = true;  // unlocked, yet the secret did not come: treat as not readable
             continue;
         }
         gsize length = 0;
-        const gchar* bytes = secret_value_get(value.p, &length);
+        const gchar* bytes = Libsecret().value_get(value.p, &length);
         if (length != kDeviceKeyLen) {
             return Fail("keyring: the device key is not " + std::to_string(kDeviceKeyLen) + " bytes long");
         }
@@ -183,23 +190,23 @@ Status Keyring::Store(const DeviceKey& key, std::string_view keyId)
 {
     GError* error = nullptr;
     Owned<SecretCollection, unrefCollection> collection(
-        secret_collection_for_alias_sync(handle_->service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
-                                         nullptr, &error));
+        Libsecret().collection_for_alias_sync(handle_->service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
+                                           nullptr, &error));
     if (error != nullptr) {
         return Fail("keyring: " + takeMessage(error));
     }
     if (collection.p == nullptr) {
         return Fail("keyring: there is no default collection to keep the device key in");
     }
-    if (secret_collection_get_locked(collection.p)) {
+    if (Libsecret().collection_get_locked(collection.p)) {
         return Fail(ErrKeyringLocked);
     }
-    auto* copy = static_cast<gchar*>(g_malloc(kDeviceKeyLen));
+    auto* copy = static_cast<gchar*>(Libsecret().mem_alloc(kDeviceKeyLen));
     std::memcpy(copy, key.bytes.data(), kDeviceKeyLen);
-    Value value(secret_value_new_full(copy, kDeviceKeyLen, "application/octet-stream", wipeAndFree));
+    Value value(Libsecret().value_new_full(copy, kDeviceKeyLen, "application/octet-stream", wipeAndFree));
     Attributes attributes(attributesFor(keyId));
-    if (!secret_service_store_sync(handle_->service, deviceKeySchema(), attributes.p, SECRET_COLLECTION_DEFAULT,
-                                   kLabel, value.p, nullptr, &error)) {
+    if (!Libsecret().service_store_sync(handle_->service, deviceKeySchema(), attributes.p,
+                                     SECRET_COLLECTION_DEFAULT, kLabel, value.p, nullptr, &error)) {
         return Fail("keyring: storing the device key failed: " + takeMessage(error));
     }
     return {};

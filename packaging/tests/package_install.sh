@@ -14,7 +14,7 @@ build=$(realpath "$1")
 source "$(dirname "$0")/../../tests/support/pidns.sh"
 
 if [ -z "${PACKAGE_TEST_IN_XVFB:-}" ]; then
-  for tool in cpack lintian dpkg-deb desktop-file-validate appstreamcli xvfb-run xwininfo; do
+  for tool in cpack lintian dpkg-deb readelf desktop-file-validate appstreamcli xvfb-run xwininfo; do
     command -v "$tool" >/dev/null || { echo "package_install: $tool is missing" >&2; exit 1; }
   done
   PACKAGE_TEST_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
@@ -65,6 +65,14 @@ for size in 48 64 128 256; do
   # PNG width and height are the big-endian words at bytes 16 and 20.
   dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3*256+$4 "x" $7*256+$8 }')
   [ "$dims" = "${size}x${size}" ] || fail "$png is $dims"
+done
+
+echo "== libraries opened at first use"
+# libcurl and libsecret (with GIO) are opened when first needed, so they must
+# not be among the libraries the program loads before main().
+needed=$(readelf -d "$root/usr/bin/vestrel-2fa-desktop" | awk '/\(NEEDED\)/ { print $NF }')
+for lazy in libcurl libsecret libgio libgobject; do
+  [[ "$needed" != *"[$lazy"* ]] || fail "the program links $lazy; it must open it at first use"
 done
 
 echo "== desktop-file-validate"

@@ -44,9 +44,7 @@ Status Service::New(bool anotherCopyRuns)
     Window* window = gui_->window.get();
     window->SetMaster();
     if (auto icon = global::NewResource("app.png", "app")) {
-        QPixmap pixmap;
-        pixmap.loadFromData(icon->Content, "PNG");
-        window->setWindowIcon(QIcon(pixmap));
+        window->setWindowIcon(QIcon(QPixmap::fromImage(global::DecodePNG(icon->Content))));
     }
 
     if (anotherCopyRuns) {

@@ -4,32 +4,24 @@
 #include <cctype>
 #include <charconv>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
-#include <curl/curl.h>
-
+#include "client/request/curlapi.h"
 #include "global/wipe.h"
 
 namespace client {
 
 namespace {
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { Curl().easy_cleanup(h); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+    void operator()(CURLM* h) const { Curl().multi_cleanup(h); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Multi = std::unique_ptr<CURLM, MultiDeleter>;
@@ -43,12 +35,12 @@ bool formsURL(const std::string& url)
     if (url.find('\0') != std::string::npos) {
         return false;
     }
-    CURLU* u = curl_url();
+    CURLU* u = Curl().url();
     if (u == nullptr) {
         return false;
     }
-    const CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS);
-    curl_url_cleanup(u);
+    const CURLUcode rc = Curl().url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS);
+    Curl().url_cleanup(u);
     return rc == CURLUE_OK;
 }
 
@@ -219,7 +211,9 @@ const global::Error& ErrCanceled()
 
 global::Result<Response> HTTPClient::Do(const Request& request) const
 {
-    initCurlOnce();
+    if (auto loaded = LoadCurl(); !loaded) {
+        return global::Fail(transportError(request.URL, loaded.error().Text()));
+    }
     if (!formsURL(request.URL)) {
         return global::Fail("can't create request");
     }
@@ -239,7 +233,7 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
         lines.push_back("Connection: close");
     }
     for (const char* line : lines) {
-        curl_slist* list = curl_slist_append(headers.get(), line);
+        curl_slist* list = Curl().slist_append(headers.get(), line);
         if (list == nullptr) {
             return global::Fail("can't create request");
         }
@@ -247,45 +241,45 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
         headers.reset(list);
     }
 
-    Easy easy(curl_easy_init());
-    Multi multi(curl_multi_init());
+    Easy easy(Curl().easy_init());
+    Multi multi(Curl().multi_init());
     if (!easy || !multi) {
         return global::Fail("can't create request");
     }
 
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, request.URL.c_str());
-    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(h, CURLOPT_URL, request.URL.c_str());
+    Curl().easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    Curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     // HTTP/1.1 keeps the reason phrase that the server sent.
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, request.CloseConnection ? 1L : 0L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Timeout.count()));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    Curl().easy_setopt(h, CURLOPT_POST, 1L);
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDS, body);
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+    Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    Curl().easy_setopt(h, CURLOPT_FORBID_REUSE, request.CloseConnection ? 1L : 0L);
+    Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Timeout.count()));
+    Curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     // Windows builds check certificates against the system's store; on
     // Linux libcurl reads the system bundle anyway and ignores the flag.
-    curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    Curl().easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+    Curl().easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     // A proxy's answer to the tunnel's CONNECT is not the server's answer;
     // the receiver must never take its "200" for the result.
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &receiver);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Receiver::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &receiver);
+    Curl().easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    Curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
+    Curl().easy_setopt(h, CURLOPT_HEADERDATA, &receiver);
+    Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, &Receiver::onBody);
+    Curl().easy_setopt(h, CURLOPT_WRITEDATA, &receiver);
 
-    if (CURLMcode mc = curl_multi_add_handle(multi.get(), h); mc != CURLM_OK) {
-        return global::Fail(transportError(request.URL, curl_multi_strerror(mc)));
+    if (CURLMcode mc = Curl().multi_add_handle(multi.get(), h); mc != CURLM_OK) {
+        return global::Fail(transportError(request.URL, Curl().multi_strerror(mc)));
     }
     // Removing the handle must come before either handle is freed.
     struct Detach {
         CURLM* m;
         CURL* e;
-        ~Detach() { curl_multi_remove_handle(m, e); }
+        ~Detach() { Curl().multi_remove_handle(m, e); }
     } detach{multi.get(), h};
 
     const int pollLimit = static_cast<int>(std::min<long long>(Timeout.count() + 1000, 24 * 3600 * 1000));
@@ -294,18 +288,18 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
         // Wakes the poll below from the cancelling thread, so a cancel ends
         // even a request to a silent server at once.
         CURLM* m = multi.get();
-        std::stop_callback wake(request.Stop, [m] { curl_multi_wakeup(m); });
+        std::stop_callback wake(request.Stop, [m] { Curl().multi_wakeup(m); });
         while (!done) {
             if (request.Stop.stop_requested()) {
                 return std::unexpected(global::Error::Wrap(
                     "Post \"" + request.URL + "\": " + ErrCanceled().Text(), ErrCanceled()));
             }
             int running = 0;
-            if (CURLMcode mc = curl_multi_perform(m, &running); mc != CURLM_OK) {
-                return global::Fail(transportError(request.URL, curl_multi_strerror(mc)));
+            if (CURLMcode mc = Curl().multi_perform(m, &running); mc != CURLM_OK) {
+                return global::Fail(transportError(request.URL, Curl().multi_strerror(mc)));
             }
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+            while (CURLMsg* msg = Curl().multi_info_read(m, &queued)) {
                 if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
                     done = msg->data.result;
                 }
@@ -315,8 +309,8 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
             }
             // curl shortens the wait to its own next deadline, the total
             // time-out among them; only the cancel's wake-up ends it sooner.
-            if (CURLMcode mc = curl_multi_poll(m, nullptr, 0, pollLimit, nullptr); mc != CURLM_OK) {
-                return global::Fail(transportError(request.URL, curl_multi_strerror(mc)));
+            if (CURLMcode mc = Curl().multi_poll(m, nullptr, 0, pollLimit, nullptr); mc != CURLM_OK) {
+                return global::Fail(transportError(request.URL, Curl().multi_strerror(mc)));
             }
         }
     }
@@ -329,7 +323,7 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
         return global::Fail("the server's answer is larger than " + std::to_string(kMaxAnswerSize) + " bytes");
     }
     if (*done != CURLE_OK && !receiver.stoppedEarly) {
-        const std::string text = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(*done);
+        const std::string text = errorText[0] != '\0' ? std::string(errorText) : Curl().easy_strerror(*done);
         return global::Fail(transportError(request.URL, text));
     }
     return std::move(receiver.response);
