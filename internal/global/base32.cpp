@@ -74,7 +74,7 @@ bool decodeWholeQuantum(const char* in, std::vector<unsigned char>& out)
 }
 
 // Decodes `src` (line breaks already removed) into `out`.
-Status decodeInto(std::string_view src, std::vector<unsigned char>& out)
+Status decodeInto(const std::string& src, std::vector<unsigned char>& out)
 {
     out.reserve(src.size() / 8 * 5);
     const std::size_t total = src.size();
@@ -134,21 +134,17 @@ Status decodeInto(std::string_view src, std::vector<unsigned char>& out)
 
 Result<std::vector<unsigned char>> Base32Decode(std::string_view text)
 {
-    // Secrets pass through here, so every working copy is wiped on every
-    // path but the decoded result handed to the caller. Text without line
-    // breaks (what this program writes) is decoded in place, without a copy.
+    // Secrets pass through here, so both working copies are wiped on every
+    // path but the decoded result handed to the caller.
     std::string src;
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
-        src.reserve(text.size());
-        for (char c : text) {
-            if (c != '\r' && c != '\n') {
-                src.push_back(c);
-            }
+    src.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r' && c != '\n') {
+            src.push_back(c);
         }
-        text = src;
     }
     std::vector<unsigned char> out;
-    auto status = decodeInto(text, out);
+    auto status = decodeInto(src, out);
     Wipe(src);
     if (!status) {
         Wipe(out);
