@@ -50,29 +50,6 @@ std::string Base32Encode(std::span<const unsigned char> data)
 
 namespace {
 
-// Decodes eight characters that are all of the alphabet into five bytes;
-// false, with nothing written, when one is not (padding included). Such whole
-// quanta are nearly all of a stored file, so they skip the checks for
-// padding and for the end of the text that the general path makes for
-// every character.
-bool decodeWholeQuantum(const char* in, std::vector<unsigned char>& out)
-{
-    std::uint64_t block = 0;
-    unsigned char seen = 0;
-    for (std::size_t j = 0; j < 8; ++j) {
-        const unsigned char value = kDecodeMap[static_cast<unsigned char>(in[j])];
-        seen |= value;  // letters are below 32; kInvalid sets the top bit
-        block = (block << 5) | (value & 0x1F);
-    }
-    if ((seen & 0x80) != 0) {
-        return false;
-    }
-    for (std::size_t k = 0; k < 5; ++k) {
-        out.push_back(static_cast<unsigned char>(block >> (32 - 8 * k)));
-    }
-    return true;
-}
-
 // Decodes `src` (line breaks already removed) into `out`.
 Status decodeInto(const std::string& src, std::vector<unsigned char>& out)
 {
@@ -81,10 +58,6 @@ Status decodeInto(const std::string& src, std::vector<unsigned char>& out)
     std::size_t pos = 0;
     bool end = false;
     while (pos < total && !end) {
-        if (total - pos >= 8 && decodeWholeQuantum(src.data() + pos, out)) {
-            pos += 8;
-            continue;
-        }
         std::array<unsigned char, 8> quantum{};
         std::size_t have = 8;
         for (std::size_t j = 0; j < 8;) {

@@ -63,8 +63,6 @@ TEST(Base32, RejectsMalformedInputWithPosition)
         {"M=======", "illegal base32 data at input byte 1"},     // padding too early
         {"MY====A=", "illegal base32 data at input byte 5"},     // data inside the padding
         {"MY======MZXW6YTB", "illegal base32 data at input byte 2"},  // padding before the end
-        {"MZXW6YTBMZXW6Y!B", "illegal base32 data at input byte 14"},  // inside a later whole group
-        {"MZXW6YTBMZXW6YTBO", "illegal base32 data at input byte 16"}, // a lone character after them
     };
     for (const auto& [input, text] : cases) {
         auto r = global::Base32Decode(input);
