@@ -15,6 +15,13 @@ def set_pin(run, pin: str = PIN) -> None:
     s.find("label", contains=run.t("no_accounts"))
 
 
+def start_with_pin(run, pin: str = PIN) -> None:
+    """A first start in the run's language that sets the PIN."""
+    run.preset_language()
+    run.start()
+    set_pin(run, pin)
+
+
 def unlock(run, pin: str = PIN) -> None:
     s = run.screen
     entry = s.find("password text", run.t("enter_pin"))

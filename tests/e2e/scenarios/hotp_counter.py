@@ -14,9 +14,7 @@ def next_code(run) -> str:
 
 
 def scenario(run) -> None:
-    run.preset_language()
-    run.start()
-    steps.set_pin(run)
+    steps.start_with_pin(run)
     created = run.server.create(kind="mobileotp", issuer=ISSUER, account=ACCOUNT, type="hotp", counter=COUNTER)
     steps.add_account(run, created["link"], 1)
 

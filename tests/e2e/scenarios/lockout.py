@@ -5,9 +5,7 @@ import steps
 
 
 def scenario(run) -> None:
-    run.preset_language()
-    run.start()
-    steps.set_pin(run)
+    steps.start_with_pin(run)
     run.restart()
     s = run.screen
     for attempt in (1, 2):

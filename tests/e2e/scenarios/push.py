@@ -31,9 +31,7 @@ def login(run, token: str, description: str, button: str, result: str, shot: str
 
 
 def scenario(run) -> None:
-    run.preset_language()
-    run.start()
-    steps.set_pin(run)
+    steps.start_with_pin(run)
     created = run.server.create(kind="mobileauth", issuer=ISSUER, account=ACCOUNT)
     steps.add_account(run, created["link"], 1)
     token = created["account"]["tokenUID"]

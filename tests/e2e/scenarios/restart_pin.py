@@ -7,9 +7,7 @@ ISSUER, ACCOUNT = "Acme Corp", "bob@acme.example"
 
 
 def scenario(run) -> None:
-    run.preset_language()
-    run.start()
-    steps.set_pin(run)
+    steps.start_with_pin(run)
     created = run.server.create(kind="mobileotp", issuer=ISSUER, account=ACCOUNT)
     steps.add_account(run, created["link"], 1)
 

@@ -8,9 +8,7 @@ KEPT, WITHDRAWN = "dave@acme.example", "erin@acme.example"
 
 
 def scenario(run) -> None:
-    run.preset_language()
-    run.start()
-    steps.set_pin(run)
+    steps.start_with_pin(run)
     kept = run.server.create(kind="mobileotp", issuer=ISSUER, account=KEPT)
     withdrawn = run.server.create(kind="mobileotp", issuer=ISSUER, account=WITHDRAWN)
     steps.add_account(run, kept["link"], 1)
