@@ -7,7 +7,7 @@ import json
 import statistics
 import sys
 
-FIGURES = ("map_ms", "paint_ms", "unlock_ms", "rss_kb", "pss_kb", "cpu_pct")
+FIGURES = ("map_ms", "paint_ms", "paint_cpu_ms", "unlock_ms", "rss_kb", "pss_kb", "cpu_pct")
 
 
 def main() -> None:

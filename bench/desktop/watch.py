@@ -12,6 +12,9 @@ JSON line.
   PIN is typed with xdotool and Return is sent through XTEST; from Return to
   the last damage of the burst that follows (the burst ends after QUIET
   seconds without damage).
+- paint_cpu_ms: the run time of all the child's threads (schedstat) when
+  the first paint arrived: the work the program did to show its first
+  page, which varies far less with the machine's load than paint_ms.
 - rss_kb, pss_kb: /proc/PID/smaps_rollup, --settle seconds after the last
   page was painted.
 - cpu_pct: run time of the child's threads (schedstat) over the next
@@ -187,8 +190,10 @@ def main() -> None:
     result = {}
     try:
         window, geo, t_map, t_paint = first_paint(screen, child, t0)
+        paint_cpu = sum(cpu_ns(child).values())
         result["map_ms"] = round((t_map - t0) * 1000, 1)
         result["paint_ms"] = round((t_paint - t0) * 1000, 1)
+        result["paint_cpu_ms"] = round(paint_cpu / 1e6, 1)
         if a.pin_file:
             result["unlock_ms"] = round(unlock(screen, window, geo, a.pin_file) * 1000, 1)
         t_last = now()
