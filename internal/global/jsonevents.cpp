@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "global/jsonquickread.h"
 #include "global/jsonread.h"
 #include "global/secretinput.h"
 #include "global/secretjson.h"
@@ -131,7 +132,7 @@ std::string JSONValue::Describe() const
     return "unknown";
 }
 
-Status ReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, bool wholeText)
+Status FullReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, bool wholeText)
 {
     try {
         EventAdapter adapter(events);
@@ -146,6 +147,15 @@ Status ReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, 
         return Fail(JSONErrorText(e));
     }
     return {};
+}
+
+Status ReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, bool wholeText)
+{
+    if (QuickReadJSONEvents(bytes, events, wholeText)) {
+        return {};
+    }
+    events.Restart();
+    return FullReadJSONEvents(bytes, events, wholeText);
 }
 
 }  // namespace global
