@@ -54,19 +54,21 @@ namespace {
 // false, and nothing written, when one of them is anything else.
 bool decodeWholeQuantum(const unsigned char* in, unsigned char* to)
 {
-    std::uint64_t block = 0;
-    unsigned char bad = 0;
-    for (std::size_t k = 0; k < 8; ++k) {
-        const unsigned char v = kDecodeMap[in[k]];
-        bad |= v;
-        block = (block << 5) | (v & 0x1F);
-    }
-    if (bad & 0xE0) {
+    // Written out rather than looped: the eight lookups are independent, and
+    // this is the loop that decodes the whole ticket file.
+    const std::uint64_t v0 = kDecodeMap[in[0]], v1 = kDecodeMap[in[1]], v2 = kDecodeMap[in[2]],
+                        v3 = kDecodeMap[in[3]], v4 = kDecodeMap[in[4]], v5 = kDecodeMap[in[5]],
+                        v6 = kDecodeMap[in[6]], v7 = kDecodeMap[in[7]];
+    if ((v0 | v1 | v2 | v3 | v4 | v5 | v6 | v7) & 0xE0) {
         return false;
     }
-    for (std::size_t k = 0; k < 5; ++k) {
-        to[k] = static_cast<unsigned char>(block >> (32 - 8 * k));
-    }
+    const std::uint64_t block =
+        v0 << 35 | v1 << 30 | v2 << 25 | v3 << 20 | v4 << 15 | v5 << 10 | v6 << 5 | v7;
+    to[0] = static_cast<unsigned char>(block >> 32);
+    to[1] = static_cast<unsigned char>(block >> 24);
+    to[2] = static_cast<unsigned char>(block >> 16);
+    to[3] = static_cast<unsigned char>(block >> 8);
+    to[4] = static_cast<unsigned char>(block);
     return true;
 }
 

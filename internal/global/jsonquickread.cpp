@@ -1,5 +1,6 @@
 #include "global/jsonquickread.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,18 @@ namespace global {
 namespace {
 
 constexpr int kMaxIntegerDigits = 18;  // below 2^63 whatever the digits
+
+// Bytes that stand for themselves inside a string: printable ASCII but the
+// quote and the backslash.
+constexpr std::array<bool, 256> makePlainMap()
+{
+    std::array<bool, 256> map{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        map[c] = c != '"' && c != '\\';
+    }
+    return map;
+}
+constexpr auto kPlain = makePlainMap();
 
 class QuickReader {
 public:
@@ -204,6 +217,15 @@ private:
         bool escaped = false;
         buffer_.clear();
         for (;;) {
+            const unsigned char* from = p_;
+            const unsigned char* at = p_;  // a local, so it stays in a register
+            while (at != end_ && kPlain[*at]) {
+                ++at;
+            }
+            p_ = at;
+            if (escaped) {
+                buffer_.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(p_ - from));
+            }
             if (p_ == end_) {
                 return false;
             }
@@ -220,7 +242,6 @@ private:
             if (c < 0x20) {
                 return false;
             }
-            const unsigned char* from = p_;
             if (c == '\\') {
                 if (!escaped) {
                     buffer_.assign(reinterpret_cast<const char*>(first), static_cast<std::size_t>(p_ - first));
@@ -231,9 +252,9 @@ private:
                 }
                 continue;
             }
-            if (c < 0x80) {
-                ++p_;
-            } else if (!utf8()) {
+            // A multi-byte character.
+            from = p_;
+            if (!utf8()) {
                 return false;
             }
             if (escaped) {

@@ -79,6 +79,7 @@ void OtpURLReader::Start(OtpURL& ticket)
     t_ = &ticket;
     pending_ = kNone;
     record_ = kNone;
+    last_ = PATState;
     skip_ = 0;
     for (; failed_ != 0; failed_ &= failed_ - 1) {
         errors_[std::countr_zero(failed_)].clear();
@@ -91,9 +92,14 @@ void OtpURLReader::Key(std::string_view key)
         return;
     }
     pending_ = kNone;
-    for (std::size_t i = 0; i < kFields; ++i) {
+    // Keys mostly come in field order, as to_json writes them, so the
+    // search starts after the field of the last key.
+    for (std::size_t n = 0, i = last_ + 1; n < kFields; ++n, ++i) {
+        if (i == kFields) {
+            i = 0;
+        }
         if (kInfo[i].record == record_ && kInfo[i].key == key) {
-            pending_ = static_cast<Field>(i);
+            pending_ = last_ = static_cast<Field>(i);
             // The last of two equal keys counts: the earlier value goes.
             reset(pending_);
             return;

@@ -57,6 +57,7 @@ private:
     OtpURL* t_ = nullptr;
     Field pending_ = kNone;  // the field whose key came last
     Field record_ = kNone;   // the nested record being read, if any
+    Field last_ = PATState;  // the field of the last key found
     unsigned skip_ = 0;      // depth inside a value that is being skipped
     std::uint32_t failed_ = 0;  // one bit per field with an error
     std::array<std::string, kFields> errors_;
