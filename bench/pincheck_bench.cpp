@@ -108,7 +108,7 @@ void BM_PartBase32Decode100(benchmark::State& state)
         benchmark::DoNotOptimize(block);
     }
 }
-BENCHMARK(BM_PartBase32Decode100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartBase32Decode100)->Unit(benchmark::kMicrosecond);
 
 void BM_PartUnprotect100(benchmark::State& state)
 {
@@ -123,7 +123,7 @@ void BM_PartUnprotect100(benchmark::State& state)
         global::Wipe(*plain);
     }
 }
-BENCHMARK(BM_PartUnprotect100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartUnprotect100)->Unit(benchmark::kMicrosecond);
 
 void BM_PartReadTickets100(benchmark::State& state)
 {
@@ -140,6 +140,6 @@ void BM_PartReadTickets100(benchmark::State& state)
     }
     global::Wipe(plain);
 }
-BENCHMARK(BM_PartReadTickets100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartReadTickets100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
