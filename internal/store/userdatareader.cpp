@@ -202,15 +202,28 @@ private:
 global::Result<UserData> ReadUserData(std::span<const unsigned char> plain)
 {
     UserData data;
+    // The tickets read so far go wiped on every way out but success, a
+    // failed allocation included.
+    struct DropUnlessKept {
+        UserData& data;
+        bool keep = false;
+        ~DropUnlessKept()
+        {
+            if (!keep) {
+                ReleaseTickets(data.Tickets);
+            }
+        }
+    } guard{data};
+
     UserDataReader reader(data);
     global::Status status = global::ReadJSONEvents(plain, reader, false);
     if (status) {
         status = reader.Finish();
     }
     if (!status) {
-        ReleaseTickets(data.Tickets);
         return std::unexpected(status.error());
     }
+    guard.keep = true;
     return data;
 }
 
