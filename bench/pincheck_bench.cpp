@@ -5,6 +5,7 @@
 // ratio.
 
 #include "sampleaccounts.h"
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,7 +17,11 @@
 #include "tests/support/datahome.h"
 
 #include "app/core/shared.h"
+#include "global/base32.h"
+#include "global/wipe.h"
 #include "store/service.h"
+#include "store/ticket.h"
+#include "store/userdatareader.h"
 
 namespace {
 
@@ -83,5 +88,58 @@ void BM_BarePBKDF2(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BarePBKDF2)->Unit(benchmark::kMillisecond);
+
+// The parts of the check after the derivation, one by one, on the same
+// store: where the time above the bare derivation goes.
+std::array<unsigned char, 32> pinKey()
+{
+    std::array<unsigned char, 32> key{};
+    PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
+                      reinterpret_cast<const unsigned char*>(app::salt.data()), static_cast<int>(app::salt.size()),
+                      4096, EVP_sha256(), static_cast<int>(key.size()), key.data());
+    return key;
+}
+
+void BM_PartBase32Decode100(benchmark::State& state)
+{
+    const std::string text = storedText(100);
+    for (auto _ : state) {
+        auto block = global::Base32Decode(text);
+        benchmark::DoNotOptimize(block);
+    }
+}
+BENCHMARK(BM_PartBase32Decode100)->Unit(benchmark::kMicrosecond);
+
+void BM_PartUnprotect100(benchmark::State& state)
+{
+    const auto block = global::Base32Decode(storedText(100)).value();
+    const auto key = pinKey();
+    for (auto _ : state) {
+        auto plain = store::unprotectData(block, key);
+        if (!plain) {
+            state.SkipWithError(plain.error().Text().c_str());
+            break;
+        }
+        global::Wipe(*plain);
+    }
+}
+BENCHMARK(BM_PartUnprotect100)->Unit(benchmark::kMicrosecond);
+
+void BM_PartReadTickets100(benchmark::State& state)
+{
+    const auto block = global::Base32Decode(storedText(100)).value();
+    auto plain = store::unprotectData(block, pinKey()).value();
+    state.SetLabel(std::to_string(plain.size()) + " bytes of JSON");
+    for (auto _ : state) {
+        auto data = store::ReadUserData(plain);
+        if (!data) {
+            state.SkipWithError(data.error().Text().c_str());
+            break;
+        }
+        store::ReleaseTickets(data->Tickets);
+    }
+    global::Wipe(plain);
+}
+BENCHMARK(BM_PartReadTickets100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <shared_mutex>
 
@@ -15,6 +14,7 @@
 #include "parseurl/otpurl_json.h"
 #include "store/service.h"
 #include "store/ticket.h"
+#include "store/userdatareader.h"
 
 namespace store {
 
@@ -67,97 +67,6 @@ json toJSON(const UserData& data)
     return j;
 }
 
-// Numbers are shown as written so "1.5" or "-0" explain themselves.
-std::string describe(const json& v)
-{
-    if (!v.is_number()) {
-        return v.type_name();
-    }
-    const auto text = v.dump();
-    return std::string(text.data(), text.size());
-}
-
-std::unexpected<Error> wrongKind(std::string_view what, const json& v, std::string_view expected)
-{
-    return Fail("ticket file " + std::string(what) + ": expected " + std::string(expected) + ", got " + describe(v));
-}
-
-Result<std::int64_t> periodFrom(const json& v)
-{
-    const bool fits = v.is_number_integer() &&
-                      !(v.is_number_unsigned() &&
-                        v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()));
-    if (!fits) {
-        return wrongKind("field \"Period\"", v, "a signed 64-bit integer");
-    }
-    return v.get<std::int64_t>();
-}
-
-// The tickets read so far from a file that turns out to be broken are
-// dropped with their texts wiped.
-struct DropUnlessKept {
-    UserData& data;
-    bool keep = false;
-    ~DropUnlessKept()
-    {
-        if (!keep) {
-            ReleaseTickets(data.Tickets);
-        }
-    }
-};
-
-// Keys that are missing or null keep their zero value, as in a new store.
-Result<UserData> fromJSON(const json& j)
-{
-    if (!j.is_object()) {
-        return wrongKind("content", j, "an object");
-    }
-    UserData data;
-    DropUnlessKept guard{data};
-    if (auto it = j.find("Period"); it != j.end() && !it->is_null()) {
-        auto period = periodFrom(*it);
-        if (!period) {
-            return std::unexpected(period.error());
-        }
-        data.Period = *period;
-    }
-    auto it = j.find("Tickets");
-    if (it == j.end() || it->is_null()) {
-        guard.keep = true;
-        return data;
-    }
-    if (!it->is_array()) {
-        return wrongKind("field \"Tickets\"", *it, "an array");
-    }
-    data.TicketsNull = false;
-    for (const auto& item : *it) {
-        // A null entry would be a ticket that is not there; refuse the file
-        // rather than hand out an empty reference.
-        if (!item.is_object()) {
-            return wrongKind("ticket", item, "an object");
-        }
-        // In the list before it is filled, so a throw drops it wiped.
-        data.Tickets.push_back(std::make_shared<parseurl::OtpURL>());
-        parseurl::from_json(item, *data.Tickets.back());
-    }
-    guard.keep = true;
-    return data;
-}
-
-// Reads the first JSON value of the plaintext; bytes after it are ignored.
-Result<UserData> decodeUserData(std::span<const unsigned char> plain)
-{
-    json j;
-    if (auto read = global::ReadJSON(plain, j, false); !read) {
-        return std::unexpected(read.error());
-    }
-    try {
-        return fromJSON(j);
-    } catch (const json::exception& e) {
-        return Fail(global::JSONErrorText(e));
-    }
-}
-
 }  // namespace
 
 Result<std::string> Service::EncryptData(std::string_view pin, std::string_view salt) const
@@ -207,7 +116,7 @@ Status Service::DecryptData(std::string_view pin, std::string_view salt, std::st
         }
         return std::unexpected(Error::Wrap("procdecryptdata: " + plain.error().Text(), plain.error()));
     }
-    auto data = decodeUserData(*plain);
+    auto data = ReadUserData(*plain);
     global::Wipe(*plain);
     if (!data) {
         return std::unexpected(data.error());

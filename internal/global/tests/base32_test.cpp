@@ -63,6 +63,12 @@ TEST(Base32, RejectsMalformedInputWithPosition)
         {"M=======", "illegal base32 data at input byte 1"},     // padding too early
         {"MY====A=", "illegal base32 data at input byte 5"},     // data inside the padding
         {"MY======MZXW6YTB", "illegal base32 data at input byte 2"},  // padding before the end
+        // The same faults after whole groups, positions counted without line breaks.
+        {"MZXW6YTBMZXW6YTB1ZXW6YTB", "illegal base32 data at input byte 16"},
+        {"MZXW6YTBMZXW6YTBMZXW6Y1B", "illegal base32 data at input byte 22"},
+        {"MZXW6YTB\r\nMZX=====", "illegal base32 data at input byte 11"},
+        {"MZXW6YTB\nMZXW6YT", "illegal base32 data at input byte 8"},
+        {"MZXW6YTBMZXW6YTBMY====A=", "illegal base32 data at input byte 21"},
     };
     for (const auto& [input, text] : cases) {
         auto r = global::Base32Decode(input);

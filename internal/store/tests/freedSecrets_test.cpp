@@ -4,11 +4,17 @@
 // delete) looks for the secrets in each one.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include <openssl/evp.h>
+
+#include "global/base32.h"
 #include "tests/support/datahome.h"
 #include "store/service.h"
+#include "store/ticket.h"
 #include "tests/support/freedscan.h"
 #include "tickets.h"
 
@@ -127,6 +133,35 @@ TEST_F(StoreFreedSecrets, DecryptDataOverLoadedTickets)
         EXPECT_EQ(unwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, *text); }), 0) << marker;
         ASSERT_TRUE(st.has_value()) << st.error().Text();
         ASSERT_EQ(s.Data.Tickets.size(), 5u);
+    }
+}
+
+// Text our own writer would not produce (here a fraction) is read by
+// nlohmann's reader after the quick one gave up on it: the tickets the quick
+// one had built are dropped, and both readers' buffers go wiped.
+TEST_F(StoreFreedSecrets, DecryptDataOfTextTheQuickReaderLeaves)
+{
+    std::string json = R"({"Period":300,"Tickets":[)";
+    for (int i = 0; i < 5; ++i) {
+        json += std::string(i == 0 ? "" : ",") + R"({"Issuer":")" + std::string(kIssuerInFile) + R"(","RawSecret":")" +
+                std::string(kSecret) + R"(","AT":{"Authkey":")" + std::string(kAuthkey) + R"("}})";
+    }
+    json += R"(],"Later":1.5})";
+    std::array<unsigned char, 32> key{};
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
+                                reinterpret_cast<const unsigned char*>(kSalt.data()), static_cast<int>(kSalt.size()),
+                                4096, EVP_sha256(), static_cast<int>(key.size()), key.data()),
+              1);
+    const auto block = store::protectData(std::span(reinterpret_cast<const unsigned char*>(json.data()), json.size()), key);
+    ASSERT_TRUE(block.has_value()) << block.error().Text();
+    const std::string text = global::Base32Encode(*block);
+    for (std::string_view marker : kMarkers) {
+        store::Service s;
+        global::Status st = global::Fail("not run");
+        EXPECT_EQ(unwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, text); }), 0) << marker;
+        ASSERT_TRUE(st.has_value()) << st.error().Text();
+        ASSERT_EQ(s.Data.Tickets.size(), 5u);
+        EXPECT_EQ(s.Data.Tickets[4]->AT.Authkey, kAuthkey);
     }
 }
 
