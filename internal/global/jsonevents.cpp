@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "global/jsonquickread.h"
 #include "global/jsonread.h"
 #include "global/secretinput.h"
 #include "global/secretjson.h"
@@ -132,7 +131,7 @@ std::string JSONValue::Describe() const
     return "unknown";
 }
 
-Status FullReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, bool wholeText)
+Status ReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, bool wholeText)
 {
     try {
         EventAdapter adapter(events);
@@ -147,15 +146,6 @@ Status FullReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& even
         return Fail(JSONErrorText(e));
     }
     return {};
-}
-
-Status ReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, bool wholeText)
-{
-    if (QuickReadJSONEvents(bytes, events, wholeText)) {
-        return {};
-    }
-    events.Restart();
-    return FullReadJSONEvents(bytes, events, wholeText);
 }
 
 }  // namespace global

@@ -42,9 +42,6 @@ public:
     virtual void Key(std::string_view key) = 0;
     // The innermost object or array ends.
     virtual void End() = 0;
-    // Everything told so far is void: the content is told again from its
-    // start. The reader forgets (and wipes) what it built.
-    virtual void Restart() = 0;
 };
 
 // Reads one JSON value from bytes that hold secrets, telling `events` about
@@ -53,9 +50,6 @@ public:
 // deeper than kMaxJSONDepth is begun. On an error the events so far have
 // been given, the rest has not; the caller drops what it built. Every buffer
 // of the reader is wiped before it is freed.
-//
-// Text as our own writer produces it is read by a quick reader of our own;
-// anything else, errors included, by nlohmann's, after Restart().
 Status ReadJSONEvents(std::span<const unsigned char> bytes, JSONEvents& events, bool wholeText);
 
 }  // namespace global

@@ -29,9 +29,6 @@ public:
     void Value(const global::JSONValue& value) override;
     void Key(std::string_view key) override;
     void End() override;
-    // The ticket's reader does not start again on its own: its owner starts
-    // it on a new ticket.
-    void Restart() override {}
 
     // After the ticket's object has ended: its error, if any, as the text
     // from_json's exception would carry.

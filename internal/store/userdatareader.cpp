@@ -96,18 +96,6 @@ public:
         }
     }
 
-    void Restart() override
-    {
-        ReleaseTickets(data_.Tickets);
-        data_ = UserData{};
-        pending_ = Member::Other;
-        inContent_ = inTickets_ = false;
-        ticketDepth_ = skip_ = 0;
-        contentError_.clear();
-        periodError_.clear();
-        ticketsError_.clear();
-    }
-
 private:
     enum class Member : unsigned char { Other, Period, Tickets };
 

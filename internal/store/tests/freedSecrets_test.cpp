@@ -136,10 +136,10 @@ TEST_F(StoreFreedSecrets, DecryptDataOverLoadedTickets)
     }
 }
 
-// Text our own writer would not produce (here a fraction) is read by
-// nlohmann's reader after the quick one gave up on it: the tickets the quick
-// one had built are dropped, and both readers' buffers go wiped.
-TEST_F(StoreFreedSecrets, DecryptDataOfTextTheQuickReaderLeaves)
+// Text our own writer would not produce: members the reader does not know,
+// here a fraction after the tickets, are skipped, and the reader's buffers
+// still go wiped.
+TEST_F(StoreFreedSecrets, DecryptDataOfTextWithUnknownMembers)
 {
     std::string json = R"({"Period":300,"Tickets":[)";
     for (int i = 0; i < 5; ++i) {
