@@ -1,10 +1,11 @@
 # The Debian package, made by `cpack -G DEB` in the build folder from the
 # install rules (packaging/CMakeLists.txt). Its library dependencies come from
 # dpkg-shlibdeps; what the program loads at run time without linking it (the
-# Qt platform plugins; libcurl and libsecret, which Linux opens at their first
-# use, see internal/dynload) is named by hand. libcurl 7.85 is the first to
-# take the list of allowed protocols the requests set; libsecret 0.18 has
-# every function the keyring code binds.
+# Qt platform plugins; libcurl, libsecret and libcrypto, which Linux opens at
+# their first use, see internal/dynload) is named by hand. libcurl 7.85 is the
+# first to take the list of allowed protocols the requests set; libsecret
+# 0.18 has every function the keyring code binds; libcrypto.so.3 is in
+# Debian's libssl3, and OpenSSL 3.0 has every function the program binds.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -27,7 +28,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0), libsecret-1-0 (>= 0.18)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0), libsecret-1-0 (>= 0.18), libssl3 (>= 3.0)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 
 include(CPack)

@@ -9,6 +9,7 @@
 #include <openssl/params.h>
 
 #include "global/base32.h"
+#include "global/cryptoapi.h"
 #include "global/textcase.h"
 #include "global/wipe.h"
 
@@ -19,30 +20,30 @@ namespace {
 // visible card every second, so it is done once.
 EVP_MAC* hmacMethod()
 {
-    static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    static EVP_MAC* const mac = Crypto().mac_fetch(nullptr, "HMAC", nullptr);
     return mac;
 }
 
 struct MacCtxFree {
-    void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
+    void operator()(EVP_MAC_CTX* ctx) const { Crypto().mac_ctx_free(ctx); }
 };
 
 // HMAC of `message`; empty when the library fails.
 std::vector<unsigned char> hmac(const EVP_MD* md, const std::vector<unsigned char>& key,
                                 std::span<const unsigned char> message)
 {
-    EVP_MAC* mac = hmacMethod();
+    EVP_MAC* mac = md != nullptr ? hmacMethod() : nullptr;
     if (mac == nullptr) {
         return {};
     }
-    std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(EVP_MAC_CTX_new(mac));
+    std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(Crypto().mac_ctx_new(mac));
     if (!ctx) {
         return {};
     }
-    std::string digest = EVP_MD_get0_name(md);
+    std::string digest = Crypto().md_get0_name(md);
     const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest.data(), 0),
-        OSSL_PARAM_construct_end(),
+        Crypto().param_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest.data(), 0),
+        Crypto().param_construct_end(),
     };
     // An empty secret is a valid HMAC key; the library wants a non-null
     // pointer to tell it from "keep the previous key".
@@ -50,9 +51,9 @@ std::vector<unsigned char> hmac(const EVP_MD* md, const std::vector<unsigned cha
     const unsigned char* keyData = key.empty() ? &kNoKey : key.data();
     std::vector<unsigned char> out(EVP_MAX_MD_SIZE);
     std::size_t outLen = 0;
-    if (EVP_MAC_init(ctx.get(), keyData, key.size(), params) != 1 ||
-        EVP_MAC_update(ctx.get(), message.data(), message.size()) != 1 ||
-        EVP_MAC_final(ctx.get(), out.data(), &outLen, out.size()) != 1) {
+    if (Crypto().mac_init(ctx.get(), keyData, key.size(), params) != 1 ||
+        Crypto().mac_update(ctx.get(), message.data(), message.size()) != 1 ||
+        Crypto().mac_final(ctx.get(), out.data(), &outLen, out.size()) != 1) {
         return {};
     }
     out.resize(outLen);
@@ -63,14 +64,17 @@ std::vector<unsigned char> hmac(const EVP_MD* md, const std::vector<unsigned cha
 
 const EVP_MD* Hasher(std::string_view algorithm)
 {
+    if (!LoadCrypto()) {
+        return nullptr;
+    }
     const std::string name = ToUpper(algorithm);
     if (name == "SHA256") {
-        return EVP_sha256();
+        return Crypto().sha256();
     }
     if (name == "SHA512") {
-        return EVP_sha512();
+        return Crypto().sha512();
     }
-    return EVP_sha1();
+    return Crypto().sha1();
 }
 
 std::string OneTimeCode(std::string_view secret, std::string_view algorithm, std::int64_t digits,

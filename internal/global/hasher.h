@@ -10,7 +10,7 @@ namespace global {
 
 // The hash of a ticket's HMAC: "SHA256" selects SHA-256, "SHA512" selects
 // SHA-512, compared without regard to case; every other name, "SHA1" and the
-// empty text included, selects SHA-1.
+// empty text included, selects SHA-1. Null when libcrypto cannot be loaded.
 const EVP_MD* Hasher(std::string_view algorithm);
 
 // Longest code (and HOTP mask) a ticket may ask for. The digit count comes

@@ -10,7 +10,8 @@
 namespace global {
 
 // Overwrites a buffer that held a PIN, a key or a secret before it is freed.
-// The compiler may not drop these writes (OPENSSL_cleanse).
+// The compiler may not drop these writes: they use the system's own secure
+// zeroing (wipe_linux.cpp, wipe_windows.cpp), not a cryptographic library.
 void Wipe(std::string& s);
 void Wipe(std::vector<unsigned char>& v);
 void WipeBytes(void* p, std::size_t n);

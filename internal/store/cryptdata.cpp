@@ -3,10 +3,8 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include "global/base32.h"
+#include "global/cryptoapi.h"
 #include "global/jsonout.h"
 #include "global/jsonread.h"
 #include "global/secretjson.h"
@@ -35,15 +33,19 @@ struct PinKey {
     PinKey() = default;
     PinKey(const PinKey&) = delete;
     PinKey& operator=(const PinKey&) = delete;
-    ~PinKey() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+    ~PinKey() { global::WipeBytes(bytes.data(), bytes.size()); }
 };
 
 // pinHashWin: PBKDF2-HMAC-SHA256 of the PIN as typed.
 Status pinHashWin(std::string_view pin, std::string_view salt, PinKey& key)
 {
-    if (PKCS5_PBKDF2_HMAC(pin.data(), static_cast<int>(pin.size()),
-                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                          kPinIterations, EVP_sha256(), static_cast<int>(key.bytes.size()), key.bytes.data()) != 1) {
+    if (auto loaded = global::LoadCrypto(); !loaded) {
+        return loaded;
+    }
+    const global::CryptoApi& crypto = global::Crypto();
+    if (crypto.pbkdf2_hmac(pin.data(), static_cast<int>(pin.size()),
+                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                           kPinIterations, crypto.sha256(), static_cast<int>(key.bytes.size()), key.bytes.data()) != 1) {
         return Fail("pbkdf2: key derivation failed");
     }
     return {};

@@ -14,9 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <openssl/err.h>
-#include <openssl/rand.h>
-
+#include "global/cryptoapi.h"
 #include "global/pathtext.h"
 
 namespace store {
@@ -197,8 +195,11 @@ Result<Placed> createExclusive(const fs::path& path, const DeviceKey& key)
 // file system has no hard links, an exclusive create takes the link's place.
 Result<Placed> createKey(const fs::path& folder, const fs::path& path, DeviceKey& key, LinkFile link)
 {
-    if (RAND_bytes(key.bytes.data(), static_cast<int>(key.bytes.size())) != 1) {
-        ERR_clear_error();
+    if (auto loaded = global::LoadCrypto(); !loaded) {
+        return std::unexpected(loaded.error());
+    }
+    if (global::Crypto().rand_bytes(key.bytes.data(), static_cast<int>(key.bytes.size())) != 1) {
+        global::Crypto().err_clear_error();
         return Fail("device key: the random generator failed");
     }
     std::string tmpName = (folder / (std::string(kKeyFileName) + ".XXXXXX")).native();

@@ -8,9 +8,8 @@
 
 #include <unistd.h>
 
-#include <openssl/crypto.h>
-
 #include "global/error.h"
+#include "global/wipe.h"
 
 namespace store {
 
@@ -21,7 +20,7 @@ struct Secret {
     Secret() = default;
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
-    ~Secret() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+    ~Secret() { global::WipeBytes(bytes.data(), bytes.size()); }
 };
 
 inline constexpr std::size_t kDeviceKeyLen = 32;

@@ -9,8 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include <openssl/crypto.h>
-
+#include "global/wipe.h"
 #include "store/secretapi_linux.h"
 
 namespace store {
@@ -104,7 +103,7 @@ GHashTable* attributesFor(std::string_view keyId)
 // A copy of the key for libsecret that is wiped when libsecret lets it go.
 void wipeAndFree(gpointer data)
 {
-    OPENSSL_cleanse(data, kDeviceKeyLen);
+    global::WipeBytes(data, kDeviceKeyLen);
     Libsecret().mem_free(data);
 }
 

@@ -10,10 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/rand.h>
-
+#include "global/cryptoapi.h"
 #include "store/keyring_linux.h"
 
 namespace store {
@@ -53,7 +50,8 @@ Status storeAndCheck(Keyring& keyring, const DeviceKey& key, const KeyId& id)
     if (!found) {
         return std::unexpected(found.error());
     }
-    if (*found != Keyring::Found::Key || CRYPTO_memcmp(back.bytes.data(), key.bytes.data(), kDeviceKeyLen) != 0) {
+    if (*found != Keyring::Found::Key ||
+        global::Crypto().crypto_memcmp(back.bytes.data(), key.bytes.data(), kDeviceKeyLen) != 0) {
         return Fail("keyring: the stored device key did not read back the same");
     }
     return {};
@@ -83,8 +81,11 @@ Result<KeyKind> fileKeyForSave(DeviceKey& key)
 // A new random key, kept in the keyring if it takes it.
 Result<KeyKind> newKeyringKey(Keyring& keyring, DeviceKey& key)
 {
-    if (RAND_bytes(key.bytes.data(), static_cast<int>(key.bytes.size())) != 1) {
-        ERR_clear_error();
+    if (auto loaded = global::LoadCrypto(); !loaded) {
+        return std::unexpected(loaded.error());
+    }
+    if (global::Crypto().rand_bytes(key.bytes.data(), static_cast<int>(key.bytes.size())) != 1) {
+        global::Crypto().err_clear_error();
         return Fail("device key: the random generator failed");
     }
     KeyId id{};

@@ -21,13 +21,8 @@
 #include <string_view>
 
 #include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/params.h>
-#include <openssl/rand.h>
 
+#include "global/cryptoapi.h"
 #include "store/devicekey_linux.h"
 #include "store/keystore_linux.h"
 #include "global/wipe.h"
@@ -38,6 +33,7 @@ const global::Error ErrProtectInvalidData = global::Error::New("The data is inva
 
 namespace {
 
+using global::Crypto;
 using global::Fail;
 using global::Result;
 using global::Status;
@@ -60,13 +56,13 @@ constexpr std::string_view kLabelData = "vestrel-2fa-desktop ticket data v1";
 std::string cryptoError(std::string_view what)
 {
     std::string text(what);
-    if (unsigned long code = ERR_get_error(); code != 0) {
+    if (unsigned long code = Crypto().err_get_error(); code != 0) {
         char buf[256];
-        ERR_error_string_n(code, buf, sizeof buf);
+        Crypto().err_error_string_n(code, buf, sizeof buf);
         text += ": ";
         text += buf;
     }
-    ERR_clear_error();
+    Crypto().err_clear_error();
     return text;
 }
 
@@ -76,28 +72,34 @@ std::string cryptoError(std::string_view what)
 Status hkdf(std::span<const unsigned char> key, std::span<const unsigned char> salt, std::string_view label,
             std::span<unsigned char> out)
 {
-    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr), EVP_KDF_free);
+    // Every block operation starts here, with the device key's id.
+    if (auto loaded = global::LoadCrypto(); !loaded) {
+        return loaded;
+    }
+    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(Crypto().kdf_fetch(nullptr, "HKDF", nullptr),
+                                                          Crypto().kdf_free);
     if (!kdf) {
         return Fail(cryptoError("hkdf"));
     }
-    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(EVP_KDF_CTX_new(kdf.get()), EVP_KDF_CTX_free);
+    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(Crypto().kdf_ctx_new(kdf.get()),
+                                                                  Crypto().kdf_ctx_free);
     if (!ctx) {
         return Fail(cryptoError("hkdf"));
     }
     char digest[] = "SHA256";
     OSSL_PARAM params[5];
     std::size_t n = 0;
-    params[n++] = OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0);
-    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<unsigned char*>(key.data()),
-                                                    key.size());
+    params[n++] = Crypto().param_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0);
+    params[n++] = Crypto().param_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<unsigned char*>(key.data()),
+                                                        key.size());
     if (!salt.empty()) {
-        params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT,
-                                                        const_cast<unsigned char*>(salt.data()), salt.size());
+        params[n++] = Crypto().param_construct_octet_string(OSSL_KDF_PARAM_SALT,
+                                                            const_cast<unsigned char*>(salt.data()), salt.size());
     }
-    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(label.data()),
-                                                    label.size());
-    params[n] = OSSL_PARAM_construct_end();
-    if (EVP_KDF_derive(ctx.get(), out.data(), out.size(), params) != 1) {
+    params[n++] = Crypto().param_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(label.data()),
+                                                        label.size());
+    params[n] = Crypto().param_construct_end();
+    if (Crypto().kdf_derive(ctx.get(), out.data(), out.size(), params) != 1) {
         return Fail(cryptoError("hkdf"));
     }
     return {};
@@ -107,8 +109,8 @@ Status blockMac(std::span<const unsigned char> macKey, std::span<const unsigned 
                 std::span<unsigned char, kMacLen> out)
 {
     std::size_t outLen = 0;
-    if (EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, macKey.data(), macKey.size(), data.data(),
-                  data.size(), out.data(), out.size(), &outLen) == nullptr ||
+    if (Crypto().q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, macKey.data(), macKey.size(), data.data(),
+                       data.size(), out.data(), out.size(), &outLen) == nullptr ||
         outLen != kMacLen) {
         return Fail(cryptoError("hmac"));
     }
@@ -139,17 +141,18 @@ Status deriveKeys(const DeviceKey& device, std::span<const unsigned char> entrop
 // bytes are the header and whose next kNonceLen bytes are the nonce.
 Status sealInto(const BlockKeys& keys, std::span<const unsigned char> plain, Bytes& block)
 {
-    CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    CipherCtx ctx(Crypto().cipher_ctx_new(), Crypto().cipher_ctx_free);
     const unsigned char* nonce = block.data() + kHeaderLen;
     int len = 0;
     const std::size_t at = block.size();
     block.resize(at + plain.size() + kTagLen);
     unsigned char* out = block.data() + at;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, keys.data.bytes.data(), nonce) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), nullptr, &len, block.data(), static_cast<int>(kHeaderLen)) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), out, &len, plain.data(), static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), out + len, &len) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), out + plain.size()) != 1) {
+    if (!ctx ||
+        Crypto().encrypt_init_ex(ctx.get(), Crypto().aes_256_gcm(), nullptr, keys.data.bytes.data(), nonce) != 1 ||
+        Crypto().encrypt_update(ctx.get(), nullptr, &len, block.data(), static_cast<int>(kHeaderLen)) != 1 ||
+        Crypto().encrypt_update(ctx.get(), out, &len, plain.data(), static_cast<int>(plain.size())) != 1 ||
+        Crypto().encrypt_final_ex(ctx.get(), out + len, &len) != 1 ||
+        Crypto().cipher_ctx_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), out + plain.size()) != 1) {
         return Fail(cryptoError("aes-gcm"));
     }
     return {};
@@ -165,20 +168,21 @@ Result<Bytes> openSealed(const BlockKeys& keys, std::span<const unsigned char> b
     const auto cipher = sealed.first(sealed.size() - kTagLen);
     const auto tag = sealed.last(kTagLen);
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    CipherCtx ctx(Crypto().cipher_ctx_new(), Crypto().cipher_ctx_free);
     Bytes plain(cipher.size());
     int len = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, keys.data.bytes.data(), nonce.data()) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, header.data(), static_cast<int>(header.size())) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), plain.data(), &len, cipher.data(), static_cast<int>(cipher.size())) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen),
-                            const_cast<unsigned char*>(tag.data())) != 1) {
+    if (!ctx ||
+        Crypto().decrypt_init_ex(ctx.get(), Crypto().aes_256_gcm(), nullptr, keys.data.bytes.data(), nonce.data()) != 1 ||
+        Crypto().decrypt_update(ctx.get(), nullptr, &len, header.data(), static_cast<int>(header.size())) != 1 ||
+        Crypto().decrypt_update(ctx.get(), plain.data(), &len, cipher.data(), static_cast<int>(cipher.size())) != 1 ||
+        Crypto().cipher_ctx_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen),
+                                 const_cast<unsigned char*>(tag.data())) != 1) {
         global::Wipe(plain);
         return Fail(cryptoError("aes-gcm"));
     }
-    if (EVP_DecryptFinal_ex(ctx.get(), plain.data() + len, &len) != 1) {
+    if (Crypto().decrypt_final_ex(ctx.get(), plain.data() + len, &len) != 1) {
         global::Wipe(plain);
-        ERR_clear_error();
+        Crypto().err_clear_error();
         return Fail(ErrProtectInvalidData);
     }
     return plain;
@@ -207,7 +211,7 @@ Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const 
     block.push_back(static_cast<unsigned char>(*kind));
     block.insert(block.end(), keys.keyId.begin(), keys.keyId.end());
     block.resize(kHeaderLen + kNonceLen);
-    if (RAND_bytes(block.data() + kHeaderLen, static_cast<int>(kNonceLen)) != 1) {
+    if (Crypto().rand_bytes(block.data() + kHeaderLen, static_cast<int>(kNonceLen)) != 1) {
         return Fail(cryptoError("random bytes"));
     }
     if (auto s = sealInto(keys, plain, block); !s) {
@@ -249,7 +253,7 @@ Result<Bytes> unprotectData(std::span<const unsigned char> block, std::span<cons
     if (auto s = blockMac(keys.mac.bytes, body, mac); !s) {
         return std::unexpected(s.error());
     }
-    if (CRYPTO_memcmp(mac.data(), block.last(kMacLen).data(), kMacLen) != 0) {
+    if (Crypto().crypto_memcmp(mac.data(), block.last(kMacLen).data(), kMacLen) != 0) {
         return Fail("the protected data is damaged");
     }
     return openSealed(keys, body);

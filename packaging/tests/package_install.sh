@@ -68,10 +68,10 @@ for size in 48 64 128 256; do
 done
 
 echo "== libraries opened at first use"
-# libcurl and libsecret (with GIO) are opened when first needed, so they must
-# not be among the libraries the program loads before main().
+# libcurl, libsecret (with GIO) and libcrypto are opened when first needed,
+# so they must not be among the libraries the program loads before main().
 needed=$(readelf -d "$root/usr/bin/vestrel-2fa-desktop" | awk '/\(NEEDED\)/ { print $NF }')
-for lazy in libcurl libsecret libgio libgobject; do
+for lazy in libcurl libsecret libgio libgobject libcrypto; do
   [[ "$needed" != *"[$lazy"* ]] || fail "the program links $lazy; it must open it at first use"
 done
 

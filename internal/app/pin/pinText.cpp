@@ -1,7 +1,8 @@
 #include "app/pin/pinText.h"
 
 #include <QByteArray>
-#include <openssl/crypto.h>
+
+#include "global/wipe.h"
 
 namespace app {
 
@@ -9,9 +10,7 @@ std::string pinBytes(const QString& text)
 {
     QByteArray utf8 = text.toUtf8();
     std::string bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    if (!utf8.isEmpty()) {
-        OPENSSL_cleanse(utf8.data(), static_cast<std::size_t>(utf8.size()));
-    }
+    global::WipeBytes(utf8.data(), static_cast<std::size_t>(utf8.size()));
     return bytes;
 }
 

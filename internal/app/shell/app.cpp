@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <chrono>
 #include <mutex>
 #include <shared_mutex>
 
@@ -8,6 +9,7 @@
 #include "app/core/service.h"
 #include "app/shell/theme.h"
 #include "app/shell/window.h"
+#include "global/cryptoapi.h"
 #include "global/setImage.h"
 
 namespace app {
@@ -19,6 +21,10 @@ namespace {
 int gArgc = 1;
 char gProgramName[] = "vestrel-2fa-desktop";
 char* gArgv[] = {gProgramName, nullptr};
+
+// Long enough for the first page to be on screen, far shorter than typing
+// a PIN.
+constexpr std::chrono::milliseconds kCryptoPreloadDelay{300};
 
 }  // namespace
 
@@ -71,6 +77,12 @@ Status Service::Init(Window* window)
         window->SetContent(setPinPage(window, false));
     }
     window->show();
+    // Both pages are drawn without libcrypto, which is opened at its first
+    // use. Opening it while the user types keeps that load out of the PIN
+    // check; the check waits for it if it comes first.
+    clock().After(kCryptoPreloadDelay, [this] {
+        workers().Start([](std::stop_token) { (void)global::LoadCrypto(); });
+    });
     return {};
 }
 

@@ -3,10 +3,9 @@
 #include <array>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include "client/request/base64.h"
+#include "global/cryptoapi.h"
 #include "global/jsonout.h"
 #include "global/wipe.h"
 
@@ -29,11 +28,15 @@ std::string hmacString(std::string_view message, std::string_view authkey)
     // A non-null pointer even for an empty key: OpenSSL reads a null key as
     // "keep the previous key".
     static const unsigned char kNoKey = 0;
+    if (!global::LoadCrypto()) {
+        return {};
+    }
+    const global::CryptoApi& crypto = global::Crypto();
     const void* key = authkey.empty() ? static_cast<const void*>(&kNoKey) : authkey.data();
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned int size = 0;
-    HMAC(EVP_sha256(), key, static_cast<int>(authkey.size()), reinterpret_cast<const unsigned char*>(message.data()),
-         message.size(), mac.data(), &size);
+    crypto.hmac(crypto.sha256(), key, static_cast<int>(authkey.size()),
+                reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac.data(), &size);
     return client::Base64Encode(std::span<const unsigned char>(mac.data(), size));
 }
 

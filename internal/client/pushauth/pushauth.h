@@ -44,7 +44,7 @@ std::string prepareTrueAnswerBody(const AnswerData& data, const Clock& now);
 std::string prepareFalseAnswerBody(const AnswerData& data);
 
 // Standard Base64 of HMAC-SHA256 over `message`, keyed with the bytes of the
-// key text as they are.
+// key text as they are. Empty when libcrypto cannot be loaded.
 std::string hmacString(std::string_view message, std::string_view authkey);
 
 // "2006-01-02 15:04:05,000-07:00" in the local zone; the milliseconds are

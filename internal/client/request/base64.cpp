@@ -1,10 +1,12 @@
 #include "client/request/base64.h"
 
-#include <openssl/evp.h>
+#include "global/cryptoapi.h"
 
 namespace client {
 
 namespace {
+
+using global::Crypto;
 
 bool isURLAlphabet(char c)
 {
@@ -43,8 +45,12 @@ global::Result<size_t> checkURLForm(std::string_view text)
 
 std::string Base64Encode(std::span<const unsigned char> data)
 {
+    if (!global::LoadCrypto()) {
+        return {};
+    }
     std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(), static_cast<int>(data.size()));
+    const int n =
+        Crypto().encode_block(reinterpret_cast<unsigned char*>(out.data()), data.data(), static_cast<int>(data.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
@@ -54,6 +60,9 @@ global::Result<std::vector<unsigned char>> Base64URLDecode(std::string_view text
     const auto padding = checkURLForm(text);
     if (!padding) {
         return std::unexpected(padding.error());
+    }
+    if (auto loaded = global::LoadCrypto(); !loaded) {
+        return std::unexpected(loaded.error());
     }
     std::string standard(text);
     for (char& c : standard) {
@@ -66,8 +75,8 @@ global::Result<std::vector<unsigned char>> Base64URLDecode(std::string_view text
     // EVP_DecodeBlock writes three bytes per group, counting the padding as
     // zero bytes; the padding tells how many of them are real.
     std::vector<unsigned char> out(standard.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(standard.data()),
-                                  static_cast<int>(standard.size()));
+    const int n = Crypto().decode_block(out.data(), reinterpret_cast<const unsigned char*>(standard.data()),
+                                        static_cast<int>(standard.size()));
     if (n < 0 || static_cast<size_t>(n) != out.size()) {
         return std::unexpected(illegalAt(0));
     }

@@ -9,7 +9,8 @@
 
 namespace client {
 
-// Standard Base64 (RFC 4648 section 4: "+" and "/", "=" padding).
+// Standard Base64 (RFC 4648 section 4: "+" and "/", "=" padding). Empty
+// when libcrypto cannot be loaded.
 std::string Base64Encode(std::span<const unsigned char> data);
 
 // Base64 with the URL-safe alphabet ("-" and "_") and "=" padding (RFC 4648
