@@ -5,10 +5,11 @@
 // the first time it is used rather than before main(), which keeps it off
 // the start-up path.
 
+#include <expected>
 #include <string>
 
-#include "global/error.h"
-
+// Errors are plain texts, so this package needs nothing of the program's own
+// and every other package may use it; callers turn them into their errors.
 namespace dynload {
 
 // An opened library. It stays loaded until the process ends: the libraries
@@ -18,7 +19,7 @@ class Library {
 public:
     // Opens the library by its file name, e.g. "libcurl.so.4", binding all
     // of its symbols at once so a missing one fails here, not in a call.
-    static global::Result<Library> Open(const std::string& soname);
+    static std::expected<Library, std::string> Open(const std::string& soname);
 
     // The address of the named function of the library or of a library it
     // depends on; null when there is none.
@@ -48,7 +49,7 @@ public:
     }
 
     // Fails naming the library and the first function it lacks.
-    global::Status Done() const;
+    std::expected<void, std::string> Done() const;
 
 private:
     const Library& library_;

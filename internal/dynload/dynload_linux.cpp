@@ -4,14 +4,14 @@
 
 namespace dynload {
 
-global::Result<Library> Library::Open(const std::string& soname)
+std::expected<Library, std::string> Library::Open(const std::string& soname)
 {
     // RTLD_LOCAL: the library's symbols are reached through this handle
     // only, so they never take the place of another library's.
     void* handle = ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = ::dlerror();
-        return global::Fail(soname + " could not be loaded: " + (why != nullptr ? why : "unknown failure"));
+        return std::unexpected(soname + " could not be loaded: " + (why != nullptr ? why : "unknown failure"));
     }
     return Library(handle, soname);
 }
@@ -21,12 +21,12 @@ void* Library::Find(const char* name) const
     return ::dlsym(handle_, name);
 }
 
-global::Status Binder::Done() const
+std::expected<void, std::string> Binder::Done() const
 {
     if (missing_.empty()) {
         return {};
     }
-    return global::Fail(library_.Name() + " lacks the function " + missing_ + " (a newer version is needed)");
+    return std::unexpected(library_.Name() + " lacks the function " + missing_ + " (a newer version is needed)");
 }
 
 }  // namespace dynload

@@ -52,7 +52,10 @@ Status BindCrypto(CryptoApi& api)
     bind(api.decrypt_final_ex, "EVP_DecryptFinal_ex");
     bind(api.encode_block, "EVP_EncodeBlock");
     bind(api.decode_block, "EVP_DecodeBlock");
-    return bind.Done();
+    if (auto done = bind.Done(); !done) {
+        return global::Fail(done.error());
+    }
+    return {};
 }
 
 }  // namespace global

@@ -42,7 +42,10 @@ global::Status bindSecret(SecretApi& api)
     bind(api.mem_free, "g_free");
     bind(api.str_dup, "g_strdup");
     bind(api.str_ndup, "g_strndup");
-    return bind.Done();
+    if (auto done = bind.Done(); !done) {
+        return global::Fail(done.error());
+    }
+    return {};
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ global::Status BindCurl(CurlApi& api)
     bind(api.url, "curl_url");
     bind(api.url_set, "curl_url_set");
     bind(api.url_cleanup, "curl_url_cleanup");
-    return bind.Done();
+    if (auto done = bind.Done(); !done) {
+        return global::Fail(done.error());
+    }
+    return {};
 }
 
 }  // namespace client

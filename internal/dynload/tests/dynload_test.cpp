@@ -13,14 +13,14 @@ TEST(Library, MissingLibraryNamesItself)
 {
     auto lib = Library::Open("libvestrel-no-such-library.so.9");
     ASSERT_FALSE(lib);
-    EXPECT_NE(lib.error().Text().find("libvestrel-no-such-library.so.9 could not be loaded: "), std::string::npos)
-        << lib.error().Text();
+    EXPECT_NE(lib.error().find("libvestrel-no-such-library.so.9 could not be loaded: "), std::string::npos)
+        << lib.error();
 }
 
 TEST(Binder, FillsTheTableFromTheLibrary)
 {
     auto libc = Library::Open("libc.so.6");
-    ASSERT_TRUE(libc) << libc.error().Text();
+    ASSERT_TRUE(libc) << libc.error();
     size_t (*length)(const char*) = nullptr;
     int (*compare)(const char*, const char*) = nullptr;
     Binder bind(*libc);
@@ -34,7 +34,7 @@ TEST(Binder, FillsTheTableFromTheLibrary)
 TEST(Binder, ReportsTheFirstMissingFunction)
 {
     auto libc = Library::Open("libc.so.6");
-    ASSERT_TRUE(libc) << libc.error().Text();
+    ASSERT_TRUE(libc) << libc.error();
     size_t (*length)(const char*) = nullptr;
     void (*first)() = nullptr;
     void (*second)() = nullptr;
@@ -44,7 +44,7 @@ TEST(Binder, ReportsTheFirstMissingFunction)
     bind(second, "vestrel_missing_second");
     auto done = bind.Done();
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().Text(), "libc.so.6 lacks the function vestrel_missing_first (a newer version is needed)");
+    EXPECT_EQ(done.error(), "libc.so.6 lacks the function vestrel_missing_first (a newer version is needed)");
     EXPECT_EQ(first, nullptr);
     EXPECT_NE(length, nullptr);
 }
