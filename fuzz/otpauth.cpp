@@ -7,6 +7,7 @@
 #include "global/jsonout.h"
 #include "parseurl/otpurl_json.h"
 #include "parseurl/parseOtpauthURL.h"
+#include "store/userdatareader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,18 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Written as the ticket file writes it (invalid UTF-8 becomes U+FFFD),
-    // read back, and written again: the second text must equal the first.
+    // read back by the store's reader, and written again: the second text
+    // must equal the first.
     nlohmann::ordered_json first;
     parseurl::to_json(first, *ticket);
     const std::string written = global::DumpJSON(first);
-    parseurl::OtpURL reread;
-    try {
-        parseurl::from_json(nlohmann::ordered_json::parse(written), reread);
-    } catch (const nlohmann::json::exception& e) {
-        fuzz::broken(std::string("a parsed ticket does not read back: ") + e.what());
+    const std::string file = R"({"Tickets":[)" + written + "]}";
+    auto reread = store::ReadUserData(
+        std::span(reinterpret_cast<const unsigned char*>(file.data()), file.size()));
+    if (!reread || reread->Tickets.size() != 1) {
+        fuzz::broken("a parsed ticket does not read back: " + (reread ? "not one ticket" : reread.error().Text()));
     }
     nlohmann::ordered_json second;
-    parseurl::to_json(second, reread);
+    parseurl::to_json(second, *reread->Tickets.front());
+    store::ReleaseTickets(reread->Tickets);
     if (global::DumpJSON(second) != written) {
         fuzz::broken("a parsed ticket changes on its way through the ticket file");
     }
