@@ -1,3 +1,5 @@
+#include <QByteArray>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -18,15 +20,16 @@ int main(int argc, char** argv)
     case cli::Action::Version:
         std::fputs(cli::VersionText().c_str(), stdout);
         return 0;
-    case cli::Action::Usage:
-        std::fprintf(stderr, "vestrel-2fa-desktop: unknown option %s\n%s", options.bad.c_str(),
-                     cli::UsageText().c_str());
-        return 2;
     case cli::Action::Run:
         break;
     }
+    if (const std::string ignored = cli::IgnoredText(options); !ignored.empty()) {
+        global::Log(ignored);
+    }
+    // The key store reads its choice from the environment, where tests and
+    // users can also set it.
     if (options.keyFile) {
-        ::setenv("VESTREL_KEY_STORE", "file", 1);
+        qputenv("VESTREL_KEY_STORE", "file");
     }
 
     if (auto kept = global::KeepOutOfCoreDumps(); !kept) {

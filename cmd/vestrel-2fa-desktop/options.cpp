@@ -21,11 +21,21 @@ Options Parse(std::span<const char* const> args)
             options.keyFile = true;
             continue;
         }
-        options.action = Action::Usage;
-        options.bad = arg;
-        return options;
+        options.ignored.emplace_back(arg);
     }
     return options;
+}
+
+std::string IgnoredText(const Options& options)
+{
+    if (options.ignored.empty()) {
+        return {};
+    }
+    std::string text = "ignoring unknown arguments:";
+    for (const auto& arg : options.ignored) {
+        text += " \"" + arg + "\"";
+    }
+    return text;
 }
 
 std::string UsageText()

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -12,14 +13,19 @@ enum class Action {
     Run,      // start the program
     Help,     // print the usage, exit 0
     Version,  // print the version, exit 0
-    Usage,    // an option we do not know: print the usage to stderr, exit 2
 };
 
 struct Options {
     Action action = Action::Run;
     bool keyFile = false;  // keep the device key in the key file, never in the keyring
-    std::string bad;       // the option that made the action Usage
+    // Arguments we do not know. Desktop launchers and autostart entries pass
+    // some of their own (a file, "%U", a session option), so they are only
+    // reported, never a reason not to start.
+    std::vector<std::string> ignored;
 };
+
+// One log line naming the ignored arguments; empty when there are none.
+std::string IgnoredText(const Options& options);
 
 // Reads the arguments after the program name.
 Options Parse(std::span<const char* const> args);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the program's own options: --version and --help print to standard
-# output and exit 0, an unknown option prints the usage to standard error and
-# exits 2. No display is given, so opening a window would fail the run.
+# output and exit 0, and unknown arguments (a launcher's file or "%U") are
+# ignored with one log line: help and version still win, and otherwise the
+# program goes on to start. No display is given, so that start fails after
+# the log line, which is all these runs need to see.
 #
 # Usage: cli_exit_codes.sh PROGRAM
 set -uo pipefail
@@ -49,7 +51,30 @@ expect() {
 expect version 0 '^vestrel-2fa-desktop [0-9]+\.[0-9]+' '' -- --version
 expect help 0 '^Usage: vestrel-2fa-desktop' '' -- --help
 expect short-help 0 '^Usage: vestrel-2fa-desktop' '' -- -h
-expect unknown 2 '' 'unknown option --bogus' -- --bogus
-expect stray-argument 2 '' '^Usage: vestrel-2fa-desktop' -- data.cfg
+expect unknown-then-version 0 '^vestrel-2fa-desktop [0-9]+\.[0-9]+' '' -- --bogus --version
+expect unknown-then-help 0 '^Usage: vestrel-2fa-desktop' '' -- %U --help
+
+# starts NAME ARGS...: the run gets past the options (no refusal, no usage
+# text) and logs what it ignored in one line.
+starts() {
+  local name=$1 err
+  shift
+  err=$(mktemp)
+  "$program" "$@" >/dev/null 2>"$err"
+  local got=$?
+  if [ "$got" -eq 2 ] || grep -q '^Usage:' "$err"; then
+    echo "$name: refused the arguments (exit $got):" >&2
+    cat "$err" >&2
+    failures=$((failures + 1))
+  fi
+  if [ "$(grep -c 'ignoring unknown arguments' "$err")" -ne 1 ]; then
+    echo "$name: want one log line naming the ignored arguments:" >&2
+    cat "$err" >&2
+    failures=$((failures + 1))
+  fi
+  rm -f "$err"
+}
+starts stray-argument data.cfg
+starts launcher-arguments --key-file %U --session=abc
 
 exit $((failures > 0))
