@@ -402,6 +402,9 @@ public:
     bool checkAvailabilityPushToken(const client::List& list, const std::string& address);
     // Hides and forgets the window of `address` in modelsMap. GUI thread.
     void hidePushPopUp(const std::string& address);
+    // Makes the login-request window `popup` of `address` close when the
+    // accounts leave the screen, its ticket withdrawn. GUI thread.
+    void closeWithTheAccounts(PopUp* popup, const std::string& address, const store::TicketRef& ticket);
 
     // --- login-request window (push/pushAuthPopUp.cpp, push/pushAnswer.cpp)
 
