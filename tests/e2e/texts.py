@@ -27,6 +27,10 @@ TEXTS = {
         "decline": "Decline",
         "successful": "Successful",
         "declined": "Declined",
+        "back": "Back",
+        "period_selector": "Select lock period",
+        "period_30s": "30 seconds",
+        "checking_pin": "Checking application PIN code",
     },
     "ru": {
         "set_pin_heading": "Установите PIN-код",
@@ -53,5 +57,9 @@ TEXTS = {
         "decline": "Отклонить",
         "successful": "Успешно",
         "declined": "Отклонено",
+        "back": "Назад",
+        "period_selector": "Выбор периода блокировки",
+        "period_30s": "30 секунд",
+        "checking_pin": "Проверка PIN-кода приложения",
     },
 }

@@ -9,10 +9,11 @@ AutoLockCountdown::Step AutoLockCountdown::next(const Inputs& now)
     if (remaining_ < 0) {
         return Step::End;
     }
-    const bool lock = remaining_ == 0 && now.hasTickets && !now.popupActive;
+    const bool held = now.popupActive && !now.loginRequest;
+    const bool lock = remaining_ == 0 && now.hasTickets && !held;
     // An open pop-up starts the period afresh, read anew in case the user
     // chose another one meanwhile.
-    if (now.popupActive) {
+    if (held) {
         remaining_ = now.period;
     } else {
         --remaining_;

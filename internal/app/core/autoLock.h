@@ -12,10 +12,15 @@ namespace app {
 // holds no clock of its own, so a test can step it.
 //
 // The countdown measures the time since the main page was shown; input on
-// the page does not restart it. While one of the program's pop-ups is open
-// it is held at its full length, and the lock never comes while one is
-// open: locking then would take the page from under a login request or an
-// account being added, whose end shows the accounts again.
+// the page does not restart it. While a pop-up the user opened is open (an
+// account being added, a card's dialog) it is held at its full length, and
+// the lock never comes while one is open: locking would take the page from
+// under a flow whose end shows the accounts again.
+//
+// A login request and its answer's windows hold nothing: the server decides
+// how long a request stays listed, so holding for them would let it keep the
+// accounts unlocked for good. The lock closes those windows, and a request
+// still pending shows again after the PIN.
 class AutoLockCountdown {
 public:
     enum class Step {
@@ -28,6 +33,8 @@ public:
         bool hasTickets = false;
         bool popupActive = false;
         std::int64_t period = 0;  // the effective period, in seconds
+        // The pop-up open is a login request or its answer's window.
+        bool loginRequest = false;
     };
 
     explicit AutoLockCountdown(std::int64_t period) : remaining_(period) {}

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/accountsScreen.h"
 #include "app/core/autoLock.h"
 #include "app/core/addTicket.h"
 #include "app/core/clock.h"
@@ -179,9 +180,13 @@ public:
     std::function<void()> stopUpdateList;
     std::function<void()> stopVerifyPassword;
     std::function<void()> updatePageWithList;
-    // When the store holds tickets: stops the auto-lock countdown, then the
-    // list refresh, then tells every survey worker to end.
+    // The accounts leave the screen (see AccountsScreen); when the store
+    // holds tickets, stops the auto-lock countdown, then the list refresh,
+    // then tells every survey worker to end.
     void leaveMainPage();
+    // Whether the accounts are on screen and whether the program is locked;
+    // MainPage shows the lock page instead while it is.
+    AccountsScreen accountsScreen;
 
     // Pages return a widget that the caller puts into the window.
     QWidget* pinPage(Window* window, PinPageState state, std::string data);
@@ -334,6 +339,10 @@ public:
     // stopVerifyPassword its stop. When it runs out the window shows the
     // PIN entry page in locked mode; the lock hides `menu`.
     void verifyPassword(QMenu* menu, Window* window);
+    // Locks: the PIN entry page in locked mode, or the error page when
+    // data.cfg cannot be read, whose back arrow tries again. `menu` (may be
+    // null) is hidden.
+    void lockApplication(QMenu* menu, Window* window);
     // The countdown started last; stopVerifyPassword stops it, from any
     // thread and as often as it likes.
     AutoLock autoLock;
@@ -393,6 +402,9 @@ public:
     bool checkAvailabilityPushToken(const client::List& list, const std::string& address);
     // Hides and forgets the window of `address` in modelsMap. GUI thread.
     void hidePushPopUp(const std::string& address);
+    // Makes the login-request window `popup` of `address` close when the
+    // accounts leave the screen, its ticket withdrawn. GUI thread.
+    void closeWithTheAccounts(PopUp* popup, const std::string& address, const store::TicketRef& ticket);
 
     // --- login-request window (push/pushAuthPopUp.cpp, push/pushAnswer.cpp)
 

@@ -130,7 +130,12 @@ void Service::validatePassword(PinPageState state, const std::string& data, Wind
     std::optional<Error> failure;
     bool opened = false;
     if (!data.empty()) {
-        auto decrypted = DecryptData(candidate, salt, data);
+        // After the lock the accounts in memory are the current ones (a
+        // login request's outcome may have been recorded since the text was
+        // read): the PIN is only checked against the text, not loaded.
+        store::Service checked;
+        auto decrypted = state == PinPageLocked ? checked.DecryptData(candidate, salt, data)
+                                                : DecryptData(candidate, salt, data);
         opened = decrypted.has_value();
         if (!opened) {
             failure = decrypted.error();
@@ -154,6 +159,7 @@ void Service::validatePassword(PinPageState state, const std::string& data, Wind
                 vbox({goBackToolBar(i18n::T("pinpage.change_pin"), [] {}, window), setPinPage(window, true)}));
             break;
         case PinPageLocked:
+            accountsScreen.Unlock();
             MainPage(window);
             break;
         }

@@ -66,12 +66,17 @@ void Service::authSurverRequest(const std::string& address, std::vector<std::str
         } guard{address};
 
         for (;;) {
+            // The answer counts only for the showing of the accounts it was
+            // asked for: one that comes back after they left the screen
+            // (a settings page, the lock) opens nothing, even once they are
+            // back; the next question asks again.
+            const AccountsScreen::Epoch asked = accountsScreen.Current();
             auto reply = UTC.UpdateTokensRequest(address, tokenUIDs, stop);
             if (stop.stop_requested()) {
                 return;
             }
-            RunOnGui([this, address, reply = std::move(reply), target] {
-                if (target) {
+            RunOnGui([this, address, reply = std::move(reply), target, asked] {
+                if (target && accountsScreen.OnScreen(asked)) {
                     surveyAnswer(address, reply, target.data());
                 }
             });
@@ -196,7 +201,27 @@ void Service::openPushPopUp(const client::List& list, const std::string& address
             modelsMap[address] = popup;
         }
         popup->Show();
+        closeWithTheAccounts(popup, address, ticket.ticket);
     }
+}
+
+// When the accounts leave the screen the window goes with them, and its
+// ticket leaves the shown state: a request still pending then opens again
+// at the first poll after the PIN.
+void Service::closeWithTheAccounts(PopUp* popup, const std::string& address, const store::TicketRef& ticket)
+{
+    QPointer<PopUp> window(popup);
+    const auto id = accountsScreen.OnLeave([this, window, address, ticket] {
+        // Answered or withdrawn meanwhile: its own ending took care of it.
+        if (!window || !window->isVisible()) {
+            return;
+        }
+        hidePushPopUp(address);
+        setPushState(ticket, parseurl::StateRequestWithdrawn);
+        SaveTicketsLater();
+        popupIsActive = false;
+    });
+    QObject::connect(popup, &QObject::destroyed, [this, id] { accountsScreen.Forget(id); });
 }
 
 }  // namespace app

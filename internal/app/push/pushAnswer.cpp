@@ -46,10 +46,34 @@ PopUp* showAnswerWindow(QWidget* content, const QString& objectName, const QStri
     return popup;
 }
 
+// The result window's countdown and its ending, which comes once: at the
+// countdown's last tick, or earlier when the accounts leave the screen.
 struct CloseCountdown {
     TimerSlot timer;
     int n = 3;
+    bool finished = false;  // GUI thread
 };
+
+// Closes `popup` when the accounts leave the screen, unless it has closed by
+// then; forgotten when it goes.
+void closeOnLeaving(AccountsScreen& screen, PopUp* popup, std::function<void()> close)
+{
+    QPointer<PopUp> window(popup);
+    const auto id = screen.OnLeave([window, close = std::move(close)] {
+        if (window && window->isVisible()) {
+            close();
+        }
+    });
+    QObject::connect(popup, &QObject::destroyed, [&screen, id] { screen.Forget(id); });
+}
+
+void closePopUp(const QPointer<PopUp>& popup)
+{
+    if (popup) {
+        popup->Hide();
+        popup->deleteLater();
+    }
+}
 
 }  // namespace
 
@@ -75,9 +99,16 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
                                   const RequestDetails& details, Window* window)
 {
     QPointer<PopUp> checking = checkPushAuth(details, window);
+    // The answer goes out whatever happens to the screen meanwhile; its
+    // outcome shows only on the same showing of the accounts.
+    const AccountsScreen::Epoch answered = accountsScreen.Current();
+    closeOnLeaving(accountsScreen, checking, [this, checking] {
+        closePopUp(checking);
+        popupIsActive = false;
+    });
     QPointer<Window> target(window);
     workers().Start([this, ticket, period, resultText, approve, data = std::move(data), finalState, details,
-                     checking, target](std::stop_token stop) mutable {
+                     checking, target, answered](std::stop_token stop) mutable {
         const Status sent = PAC.UserAnswerRequest(data, approve, stop);
         for (auto& [key, value] : data) {
             global::Wipe(value);
@@ -85,12 +116,21 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
         if (stop.stop_requested()) {
             return;
         }
-        RunOnGui([this, sent, ticket, period, resultText, approve, finalState, details, checking, target] {
-            if (checking) {
-                checking->Hide();
-                checking->deleteLater();
-            }
+        RunOnGui([this, sent, ticket, period, resultText, approve, finalState, details, checking, target,
+                  answered] {
+            closePopUp(checking);
             if (!target) {
+                return;
+            }
+            if (!accountsScreen.OnScreen(answered)) {
+                // Locked or left meanwhile: the outcome is recorded, and no
+                // window or error page shows over whatever is on screen.
+                if (sent && approve && period > 0) {
+                    setGenTime(ticket, liveCercleTime(period, clock().Now()));
+                }
+                setPushState(ticket, sent ? finalState : parseurl::StateAnswerFailed);
+                SaveTicketsLater();
+                pushAnswerUnderWay = false;
                 return;
             }
             if (!sent) {
@@ -136,27 +176,34 @@ void Service::finalPushAuthPopUp(store::TicketRef ticket, const std::string& res
     // Shows 3 for two seconds, then 2 and 1, and closes at the fourth tick:
     // only then do the ticket's new state and the cleared flag take effect.
     auto countdown = std::make_shared<CloseCountdown>();
+    const auto finish = [this, countdown, popup, ticket, finalState] {
+        if (countdown->finished) {
+            return;
+        }
+        countdown->finished = true;
+        countdown->timer.Stop();
+        closePopUp(popup);
+        setPushState(ticket, finalState);
+        SaveTicketsLater();
+        popupIsActive = false;
+        pushAnswerUnderWay = false;
+    };
+    // The lock does not wait for the countdown: the window goes at once and
+    // the outcome is recorded then.
+    closeOnLeaving(accountsScreen, popup, finish);
     QPointer<QLabel> labelRef = label;
-    countdown->timer.Set(clock().Every(1s, [this, countdown, closeText, labelRef, popup, ticket, finalState] {
+    countdown->timer.Set(clock().Every(1s, [countdown, closeText, labelRef, finish] {
         const int n = countdown->n--;
         if (n == 0) {
             countdown->timer.Stop();
         }
-        RunOnGui([this, n, closeText, labelRef, popup, ticket, finalState] {
+        RunOnGui([n, closeText, labelRef, finish] {
             if (labelRef) {
                 updateAuthTimer(n, closeText, labelRef);
             }
-            if (n != 0) {
-                return;
+            if (n == 0) {
+                finish();
             }
-            if (popup) {
-                popup->Hide();
-                popup->deleteLater();
-            }
-            setPushState(ticket, finalState);
-            SaveTicketsLater();
-            popupIsActive = false;
-            pushAnswerUnderWay = false;
         });
     }));
 }

@@ -11,7 +11,9 @@
 #include "app/core/autoLock.h"
 #include "app/core/lockPeriod.h"
 #include "app/core/service.h"
+#include "app/shell/globals.h"
 #include "app/shell/guithread.h"
+#include "app/shell/popup.h"
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
 
@@ -43,6 +45,22 @@ std::int64_t currentPeriod(Service& service)
     return effectivePeriod(service.Data.Period);
 }
 
+// A login-request window is shown, or the user's answer to one is under way
+// (its checking or result window).
+bool loginRequestOnScreen()
+{
+    if (pushAnswerUnderWay) {
+        return true;
+    }
+    std::lock_guard lock(modelsMapMutex);
+    for (const auto& [address, popup] : modelsMap) {
+        if (popup && popup->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 AutoLockCountdown::Inputs readInputs(Service& service)
 {
     AutoLockCountdown::Inputs now;
@@ -53,27 +71,10 @@ AutoLockCountdown::Inputs readInputs(Service& service)
         now.period = effectivePeriod(service.Data.Period);
     }
     now.popupActive = service.popupIsActive;
+    now.loginRequest = loginRequestOnScreen();
     return now;
 }
 
-// Hides the accounts behind the PIN entry page. The accounts stay loaded and
-// the PIN in use stays as it is; a right PIN shows the main page again.
-void lockApplication(Service& service, const LockTarget& target)
-{
-    if (target.menu) {
-        target.menu->hide();
-    }
-    auto data = service.getData();
-    if (!data) {
-        // Leaving the error page tries the lock again rather than showing
-        // the accounts, which only a right PIN may do.
-        service.errorPage(true, i18n::T("pinpage.get_data"), data.error(), [] {}, target.window,
-                          [&service, target] { lockApplication(service, target); });
-        return;
-    }
-    service.leaveMainPage();
-    target.window->SetContent(service.pinPageContent(target.window, PinPageLocked, std::move(*data)));
-}
 
 // One second of the countdown, on the GUI thread: the step is taken where the
 // pop-up flag and the page are read, so nothing opens or changes between the
@@ -92,12 +93,33 @@ void tick(Service& service, const std::shared_ptr<AutoLockRun>& run, const LockT
         break;
     case AutoLockCountdown::Step::Lock:
         run->Stop();
-        lockApplication(service, target);
+        service.lockApplication(target.menu, target.window);
         break;
     }
 }
 
 }  // namespace
+
+// Hides the accounts behind the PIN entry page. The accounts stay loaded and
+// the PIN in use stays as it is; only a right PIN shows the main page again
+// (until then MainPage comes back here). The windows that belong to the
+// accounts close with the lock.
+void Service::lockApplication(QMenu* menu, Window* window)
+{
+    if (menu) {
+        menu->hide();
+    }
+    accountsScreen.Lock();
+    auto data = getData();
+    if (!data) {
+        // Leaving the error page tries the lock again.
+        errorPage(true, i18n::T("pinpage.get_data"), data.error(), [] {}, window,
+                  [this, window] { lockApplication(nullptr, window); });
+        return;
+    }
+    leaveMainPage();
+    window->SetContent(pinPageContent(window, PinPageLocked, std::move(*data)));
+}
 
 void Service::verifyPassword(QMenu* menu, Window* window)
 {

@@ -94,6 +94,9 @@ Window* Service::MasterWindow() const { return gui_ ? gui_->window.get() : nullp
 
 void Service::leaveMainPage()
 {
+    // Whatever page comes next, nothing that began on the accounts may show
+    // itself there.
+    accountsScreen.Leave();
     bool hasTickets = false;
     {
         auto reader = RLocker();

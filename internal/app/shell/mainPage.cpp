@@ -35,10 +35,23 @@ QWidget* underBackToolbar(QToolBar* bar, QWidget* page)
 
 void Service::MainPage(Window* window)
 {
+    // After the lock only a right PIN shows the accounts again, whichever
+    // back arrow or late result asks for them.
+    if (accountsScreen.Locked()) {
+        if (!Iter().empty()) {
+            lockApplication(nullptr, window);
+            return;
+        }
+        // No account left to hide (all were deleted meanwhile).
+        accountsScreen.Unlock();
+    }
     if (Iter().empty()) {
+        accountsScreen.Leave();
         window->SetContent(StartPage(window));
         return;
     }
+    // Before the survey starts, so its first question belongs to this page.
+    accountsScreen.Show();
 
     auto* label = new QLabel;
     label->setObjectName("countLabel");

@@ -76,6 +76,16 @@ TEST(AutoLockCountdown, NoLockWhileAPopUpIsOpen)
     EXPECT_EQ(runUntilAction(c, {true, false, 3}), std::make_pair(4, Step::Lock));
 }
 
+// A login request on screen holds nothing: the server decides how long it
+// stays listed. The lock comes at period + 1 as without pop-ups.
+TEST(AutoLockCountdown, ALoginRequestDoesNotHoldTheLock)
+{
+    app::AutoLockCountdown c(30);
+    Inputs in{true, true, 30};
+    in.loginRequest = true;
+    EXPECT_EQ(runUntilAction(c, in), std::make_pair(31, Step::Lock));
+}
+
 // All accounts removed meanwhile: nothing to hide, the countdown just ends.
 TEST(AutoLockCountdown, NoTicketsNoLock)
 {

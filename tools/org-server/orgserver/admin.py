@@ -43,7 +43,20 @@ def answers(org, _body):
     return 200, {"answers": org.answers()}
 
 
+def hold_polls(org, body):
+    held = body.get("hold", True)
+    if not isinstance(held, bool):
+        raise Refused("hold must be true or false")
+    return 200, org.poll_hold.set(held)
+
+
+def held_polls(org, _body):
+    return 200, org.poll_hold.status()
+
+
 ROUTES = {
+    "/admin/hold-polls": hold_polls,
+    "/admin/held-polls": held_polls,
     "/admin/create": create,
     "/admin/push": push,
     "/admin/withdraw": withdraw,

@@ -39,3 +39,12 @@ class Control:
 
     def answers(self) -> list:
         return self.call("answers")["answers"]
+
+    def hold_polls(self, hold: bool = True) -> dict:
+        """While held, "/updateTokens" answers wait, and answer from the state
+        at their release."""
+        return self.call("hold-polls", {"hold": hold})
+
+    def held_polls(self) -> int:
+        """The polls waiting now."""
+        return self.call("held-polls")["waiting"]

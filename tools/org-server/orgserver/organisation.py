@@ -10,6 +10,7 @@ import uuid
 from dataclasses import dataclass, field
 
 from . import otp, sealing
+from .hold import PollHold
 
 KINDS = ("mobileotp", "mobileauth")
 ALGORITHMS = ("SHA1", "SHA256", "SHA512")
@@ -85,6 +86,7 @@ class Organisation:
         self._activations: dict[str, tuple[bytes, Account]] = {}
         self._requests: list[LoginRequest] = []
         self._answers: list[dict] = []
+        self.poll_hold = PollHold()
 
     # --- control side ---
 

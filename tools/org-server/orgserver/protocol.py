@@ -20,6 +20,7 @@ def update_tokens(org, body: dict):
     tokens = body.get("availableTokens")
     if list(body) != ["availableTokens"] or not _strings(tokens):
         raise Refused("expected availableTokens")
+    org.poll_hold.wait()
     return 200, {"availableTokens": org.pending(tokens)}
 
 
