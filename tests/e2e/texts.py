@@ -27,6 +27,8 @@ TEXTS = {
         "decline": "Decline",
         "successful": "Successful",
         "declined": "Declined",
+        "invalid_data": "Invalid data!",
+        "back": "Back",
     },
     "ru": {
         "set_pin_heading": "Установите PIN-код",
@@ -53,5 +55,7 @@ TEXTS = {
         "decline": "Отклонить",
         "successful": "Успешно",
         "declined": "Отклонено",
+        "invalid_data": "Неподдерживаемые даннные!",
+        "back": "Назад",
     },
 }

@@ -43,10 +43,15 @@ def answers(org, _body):
     return 200, {"answers": org.answers()}
 
 
+def registers(org, _body):
+    return 200, {"registers": org.registers()}
+
+
 ROUTES = {
     "/admin/create": create,
     "/admin/push": push,
     "/admin/withdraw": withdraw,
     "/admin/accounts": accounts,
     "/admin/answers": answers,
+    "/admin/registers": registers,
 }

@@ -39,3 +39,7 @@ class Control:
 
     def answers(self) -> list:
         return self.call("answers")["answers"]
+
+    def registers(self) -> list:
+        """The request identifiers "/register" was asked for, in order."""
+        return self.call("registers")["registers"]
