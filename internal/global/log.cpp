@@ -23,11 +23,19 @@ void Log(std::string_view text)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S ", &local);
 
-    std::string line(stamp);
-    line.append(text);
-    if (line.empty() || line.back() != '\n') {
-        line.push_back('\n');
+    // A text that ends its own line still makes one line, not an empty one.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
     }
+    std::string line(stamp);
+    line.reserve(line.size() + text.size() + 1);
+    // Texts come from servers too: a line break in them would let a server
+    // write a line of its own choosing into the log.
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        line.push_back(byte < 0x20 || byte == 0x7F ? ' ' : c);
+    }
+    line.push_back('\n');
     std::lock_guard lock(mu);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

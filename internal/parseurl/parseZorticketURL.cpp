@@ -41,10 +41,19 @@ std::string CleanUUID(std::string_view text)
 
 global::Result<ZorURL> AddZorticket(std::string_view text)
 {
-    if (!global::CheckUrl(text)) {
+    text = global::TrimSpace(text);
+    if (!global::CheckUrl(text) || global::HasSpaceOrControl(text)) {
         return badFormat();
     }
-    return parseZorticketURL(text);
+    auto link = parseZorticketURL(text);
+    if (!link) {
+        return link;
+    }
+    // Without either the server cannot be asked, or has nothing to look up.
+    if (link->ReqID.empty() || link->Address.empty()) {
+        return refuse(*link, badFormat().error());
+    }
+    return link;
 }
 
 global::Result<ZorURL> parseZorticketURL(std::string_view text)

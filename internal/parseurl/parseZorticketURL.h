@@ -8,8 +8,11 @@
 
 namespace parseurl {
 
-// A pasted activation link: refused with "parseurl.fail_format" unless it
-// passes global::CheckUrl, otherwise parseZorticketURL.
+// A pasted activation link, without the white space around it: refused with
+// "parseurl.fail_format" unless it passes global::CheckUrl and holds no
+// blank or control character, otherwise parseZorticketURL, whose result
+// must name a request and an address ("parseurl.fail_format" again).
+// The key is checked by the activation client, which knows what it opens.
 global::Result<ZorURL> AddZorticket(std::string_view text);
 
 // "<scheme>://<identifier>?address=..&key=..&pinLen=..". The scheme is not

@@ -31,6 +31,7 @@ TEXTS = {
         "period_selector": "Select lock period",
         "period_30s": "30 seconds",
         "checking_pin": "Checking application PIN code",
+        "invalid_data": "Invalid data!",
     },
     "ru": {
         "set_pin_heading": "Установите PIN-код",
@@ -61,5 +62,6 @@ TEXTS = {
         "period_selector": "Выбор периода блокировки",
         "period_30s": "30 секунд",
         "checking_pin": "Проверка PIN-кода приложения",
+        "invalid_data": "Неподдерживаемые даннные!",
     },
 }

@@ -1,7 +1,5 @@
 #include "app/accounts/cardActions.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -10,6 +8,7 @@
 #include "app/core/hotpmap.h"
 #include "app/core/service.h"
 #include "app/shell/popup.h"
+#include "app/shell/secretClipboard.h"
 #include "app/shell/widgets.h"
 #include "i18n/i18n.h"
 
@@ -18,13 +17,13 @@ namespace {
 
 // The code the card shows, unless it is a HOTP mask: a HOTP code is shown,
 // and copied, only once its next-code button was pressed in this run.
-void copyCode(const AccountCard* card)
+void copyCode(Service& service, const AccountCard* card)
 {
     const bool masked = card->kind == "hotp" && !activeHotpMap.Load(card->Position()).has_value();
     if (masked || card->code.empty()) {
         return;
     }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(card->code));
+    service.secretClipboard().Copy(QString::fromStdString(card->code));
 }
 
 void nextCode(Service& service, const AccountCard* card, AccountList* list)
@@ -68,7 +67,7 @@ void confirmDelete(Service& service, const AccountCard* card, Window* window)
 
 void connectCardActions(Service& service, AccountCard* card, AccountList* list, Window* window)
 {
-    QObject::connect(card->copyButton, &QToolButton::clicked, card, [card] { copyCode(card); });
+    QObject::connect(card->copyButton, &QToolButton::clicked, card, [&service, card] { copyCode(service, card); });
     QObject::connect(card->nextButton, &QToolButton::clicked, card,
                      [&service, card, list] { nextCode(service, card, list); });
     QObject::connect(card->errorButton, &QToolButton::clicked, card,

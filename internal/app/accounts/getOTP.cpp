@@ -26,6 +26,7 @@
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
 #include "client/request/request.h"
+#include "client/zorticket/zorclient.h"
 #include "global/checkParameter.h"
 #include "global/wipe.h"
 #include "i18n/i18n.h"
@@ -261,6 +262,14 @@ void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token 
     popupIsActive = true;
     auto parsed = parseurl::AddZorticket(link);
     global::Wipe(link);
+    // The server counts an activation as used once it has answered, so a
+    // key that could never open the answer is refused before it is asked.
+    if (parsed) {
+        if (auto usable = zorticket::CheckLinkKey(parsed->Key); !usable) {
+            global::Wipe(parsed->Key);
+            parsed = std::unexpected(usable.error());
+        }
+    }
     if (!parsed) {
         onGui(window, [this, err = parsed.error()](Window* w) {
             errorPage(true, i18n::T("getotp.invalid_data"), err, [this] { popupIsActive = false; }, w);

@@ -45,6 +45,7 @@ namespace app {
 class AccountCard;
 class AccountList;
 class PopUp;
+class SecretClipboard;
 class ValidPasswordEntry;
 class Window;
 
@@ -174,6 +175,9 @@ public:
     // The owner of every worker thread; see workers.h for the rules tasks
     // follow.
     Workers& workers() { return workers_; }
+    // Where copied codes go (shell/secretClipboard.cpp); made at its first
+    // use, on the service clock. GUI thread.
+    SecretClipboard& secretClipboard();
 
     // Set by the main page each time it is built; each is safe to call more
     // than once.
@@ -458,6 +462,7 @@ private:
     // what they are.
     struct Gui;
     std::unique_ptr<Gui, void (*)(Gui*)> gui_{nullptr, nullptr};
+    std::unique_ptr<SecretClipboard, void (*)(SecretClipboard*)> secretClipboard_{nullptr, nullptr};
     // Declared after the GUI, so it is destroyed first: its timers are
     // stopped before the window goes.
     std::shared_ptr<Clock> clock_ = NewRealClock();

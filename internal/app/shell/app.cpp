@@ -6,6 +6,7 @@
 #include <shared_mutex>
 
 #include "app/shell/globals.h"
+#include "app/shell/secretClipboard.h"
 #include "app/core/service.h"
 #include "app/shell/theme.h"
 #include "app/shell/window.h"
@@ -86,7 +87,15 @@ Status Service::Init(Window* window)
     return {};
 }
 
-int Service::Run() { return QApplication::exec(); }
+int Service::Run()
+{
+    const int code = QApplication::exec();
+    // A code must not outlive the program on the clipboard.
+    if (secretClipboard_) {
+        secretClipboard_->Clear();
+    }
+    return code;
+}
 
 void Service::quit(int code) { QCoreApplication::exit(code); }
 

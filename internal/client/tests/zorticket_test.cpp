@@ -11,10 +11,12 @@
 #include "client/request/base64.h"
 #include "client/zorticket/aesgcm.h"
 #include "global/base32.h"
+#include "global/wipe.h"
 #include "i18n/i18n.h"
 #include "parseurl/parseOtpauthURL.h"
 #include "sealed.h"
 #include "testserver.h"
+#include "tests/support/freedscan.h"
 
 namespace {
 
@@ -317,14 +319,59 @@ TEST_F(ZorClientTest, PlainAccountWithoutKey)
     EXPECT_EQ(server.Requests().at(0).Path, "//register");
 }
 
-TEST_F(ZorClientTest, EmptyAddressSendsNothing)
+// The server counts an activation as used once it has answered: whatever
+// can be found wrong here must be found before it is asked.
+TEST_F(ZorClientTest, LocalFaultsSendNothing)
 {
-    parseurl::ZorURL l = link("");
-    l.Address.clear();
-    const auto got = zc.ZorClientRequest(l, {});
-    ASSERT_FALSE(got.has_value());
-    EXPECT_EQ(got.error().Text(), "address is empty");
+    server.SetReply({500, R"({"message":"unknown or already used activation"})"});
+    parseurl::ZorURL noAddress = link(linkKey(randomBytes(16)));
+    noAddress.Address.clear();
+    const std::pair<parseurl::ZorURL, std::string> cases[] = {
+        {noAddress, "address is empty"},
+        {link(linkKey(randomBytes(16)) + "\n"), "illegal base32 data at input byte 31"},
+        {link("AB1"), "illegal base32 data at input byte 2"},
+        {link(std::string(33, 'A')), "len key more 32 symbols"},
+        {link(std::string(32, 'A')), "invalid AES key size 20"},
+        {link(linkKey(randomBytes(10))), "invalid AES key size 10"},
+    };
+    for (const auto& [l, error] : cases) {
+        const auto got = zc.ZorClientRequest(l, {});
+        ASSERT_FALSE(got.has_value()) << l.Key;
+        EXPECT_EQ(got.error().Text(), error) << l.Key;
+    }
     EXPECT_TRUE(server.Requests().empty());
+}
+
+// The answer carries the account's secret and its push key, encrypted or,
+// for a link without a key, in plain text; the content key opens it. Once
+// the ticket is made, no block the activation freed may hold any of them.
+TEST_F(ZorClientTest, ActivationLeavesNoSecretInFreedMemory)
+{
+    const std::string secret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
+    const std::string authkey = "push-key-0123456789-abcdefghijklmnopqrstuvwxyz";
+    const std::string content = R"({"otp":"otpauth://totp/Org:alice?secret=)" + secret +
+                                R"(&digits=8","tokenUID":"t-1","authkey":")" + authkey + R"("})";
+    const auto key = randomBytes(16);
+    const std::string keyBytes(key.begin(), key.end());
+    for (const bool encrypted : {true, false}) {
+        server.SetReply({200, encrypted ? R"({"mobileauth":")" + seal(key, content).Text() + R"("})"
+                                        : R"({"mobileauth":)" + content + "}"});
+        const parseurl::ZorURL l = link(encrypted ? linkKey(key) : "");
+        for (const std::string& marker : {secret, authkey, keyBytes}) {
+            // A moved-from string keeps all but its first byte.
+            testsupport::FreedScan scan(marker.substr(1));
+            {
+                auto answer = zc.ZorClientRequest(l, {});
+                ASSERT_TRUE(answer.has_value()) << answer.error().Text();
+                auto ticket = parseurl::ParseOtpauthURL(*answer);
+                ASSERT_TRUE(ticket.has_value()) << ticket.error().Text();
+                ASSERT_EQ(ticket->AT.Authkey, authkey);
+                global::Wipe(ticket->RawSecret);
+                global::Wipe(ticket->AT.Authkey);
+            }
+            EXPECT_EQ(scan.Hits(), 0u) << (encrypted ? "encrypted, " : "plain, ") << "marker " << marker.size();
+        }
+    }
 }
 
 TEST_F(ZorClientTest, AddressThatIsNoURL)

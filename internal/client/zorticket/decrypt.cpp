@@ -47,14 +47,40 @@ std::string keyChecking(std::string_view key)
     return padded;
 }
 
-global::Result<client::SecretMap> decryprionContent(const std::string& key, std::string_view content)
+global::Result<std::vector<unsigned char>> linkKeyBytes(std::string_view key)
 {
     if (key.size() > 32) {
         return global::Fail("len key more 32 symbols");
     }
     std::string padded = keyChecking(key);
-    auto keyBytes = global::Base32Decode(padded);
+    auto bytes = global::Base32Decode(padded);
     global::Wipe(padded);
+    if (!bytes) {
+        return bytes;
+    }
+    if (const size_t size = bytes->size(); size != 16 && size != 24 && size != 32) {
+        global::Wipe(*bytes);
+        return global::Fail("invalid AES key size " + std::to_string(size));
+    }
+    return bytes;
+}
+
+global::Status CheckLinkKey(std::string_view key)
+{
+    if (key.empty()) {
+        return {};
+    }
+    auto bytes = linkKeyBytes(key);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    global::Wipe(*bytes);
+    return {};
+}
+
+global::Result<client::SecretMap> decryprionContent(const std::string& key, std::string_view content)
+{
+    auto keyBytes = linkKeyBytes(key);
     if (!keyBytes) {
         return std::unexpected(keyBytes.error());
     }

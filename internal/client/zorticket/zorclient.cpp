@@ -80,6 +80,9 @@ global::Result<client::SecretMap> ZorClient::ZorClientRequest(const parseurl::Zo
     if (link.Address.empty()) {
         return global::Fail("address is empty");
     }
+    if (auto usable = CheckLinkKey(link.Key); !usable) {
+        return std::unexpected(usable.error());
+    }
     client::Request request;
     request.URL = link.Address + "/register";
     request.Body = body;

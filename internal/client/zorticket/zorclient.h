@@ -3,6 +3,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/request/answer.h"
 #include "client/request/request.h"
@@ -42,5 +43,16 @@ global::Result<client::SecretMap> decryprionContent(const std::string& key, std:
 
 // The key with "=" appended up to a multiple of eight characters.
 std::string keyChecking(std::string_view key);
+
+// The content key of an activation link as AES key bytes: at most 32 Base32
+// characters ("len key more 32 symbols"), padded by keyChecking, decoding to
+// 16, 24 or 32 bytes ("invalid AES key size N"); else the decoder's error.
+// The caller wipes the bytes.
+global::Result<std::vector<unsigned char>> linkKeyBytes(std::string_view key);
+
+// Refuses a link whose key can never open an answer. The server counts an
+// activation as used once it has answered, so this runs before "/register"
+// is asked. A link without a key passes: its answer comes in plain text.
+global::Status CheckLinkKey(std::string_view key);
 
 }  // namespace zorticket

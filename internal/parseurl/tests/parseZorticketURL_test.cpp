@@ -25,6 +25,14 @@ protected:
         return r.value_or(ZorURL{});
     }
 
+    // The grammar alone, without the checks of a pasted link.
+    static ZorURL grammar(const std::string& text)
+    {
+        auto r = parseurl::parseZorticketURL(text);
+        EXPECT_TRUE(r.has_value()) << text << ": " << (r ? "" : r.error().Text());
+        return r.value_or(ZorURL{});
+    }
+
     static std::string errorOf(const std::string& text)
     {
         auto r = parseurl::AddZorticket(text);
@@ -65,7 +73,7 @@ TEST_F(ZorticketLink, Grammar)
         {"zorticket://a?b?address=http://h", "a", "", ""},  // only the first "?" splits
     };
     for (const auto& c : cases) {
-        const ZorURL z = parsed(c.text);
+        const ZorURL z = grammar(c.text);
         EXPECT_EQ(z.ReqID, c.reqID) << c.text;
         EXPECT_EQ(z.Address, c.address) << c.text;
         EXPECT_EQ(z.Key, c.key) << c.text;
@@ -74,11 +82,44 @@ TEST_F(ZorticketLink, Grammar)
 
 TEST_F(ZorticketLink, EmptyQueryGivesEmptyFields)
 {
-    // Passes the link test through the identifier alone.
-    const ZorURL z = parsed("zorticket://addresshttp?");
+    const ZorURL z = grammar("zorticket://addresshttp?");
     EXPECT_EQ(z.ReqID, "addresshttp");
     EXPECT_EQ(z.Address, "");
     EXPECT_EQ(z.Key, "");
+}
+
+// A link copied from a terminal or a mail carries its line ending or the
+// blanks before it; sent as it is, its key fails only after the server has
+// used up the activation.
+TEST_F(ZorticketLink, WhiteSpaceAroundThePastedLinkIsDropped)
+{
+    const std::string link = "zorticket://1b4e-28ba?address=https%3A%2F%2Fsrv.test&key=gezdgnbvgy3tqojq";
+    for (const std::string& pasted : {link + "\n", link + "\r\n", "   " + link, "\t " + link + " \n\n"}) {
+        const ZorURL z = parsed(pasted);
+        EXPECT_EQ(z.ReqID, "1b4e28ba");
+        EXPECT_EQ(z.Address, "https://srv.test");
+        EXPECT_EQ(z.Key, "GEZDGNBVGY3TQOJQ") << pasted;
+    }
+}
+
+TEST_F(ZorticketLink, PastedLinkMustBeWholeAndNameARequestAndAServer)
+{
+    const char* cases[] = {
+        // Split over two lines, or with a blank inside: a part of it is lost.
+        "zorticket://id?address=https://h&key=GEZDGNBV\nGY3TQOJQ",
+        "zorticket://id?address=https://h&key=GEZDGNBV GY3TQOJQ",
+        "zorticket://id?address=https://h\r&key=GEZDGNBVGY3TQOJQ",
+        "zorticket://id?address=https://h&key=GEZDGNBV\x7fGY3TQOJQ",
+        "zorticket://\xd0\xb8\xd0\xb4 7?address=http://h",
+        // Nothing to ask for, or no server to ask.
+        "zorticket://-{}-?address=http://h",
+        "zorticket://addresshttp?",
+        "zorticket://a?b?address=http://h",
+        "zorticket://id?address=&key=http",
+    };
+    for (const char* text : cases) {
+        EXPECT_EQ(errorOf(text), "unsupported QR code format") << text;
+    }
 }
 
 TEST_F(ZorticketLink, Errors)

@@ -54,6 +54,10 @@ def held_polls(org, _body):
     return 200, org.poll_hold.status()
 
 
+def registers(org, _body):
+    return 200, {"registers": org.registers()}
+
+
 ROUTES = {
     "/admin/hold-polls": hold_polls,
     "/admin/held-polls": held_polls,
@@ -62,4 +66,5 @@ ROUTES = {
     "/admin/withdraw": withdraw,
     "/admin/accounts": accounts,
     "/admin/answers": answers,
+    "/admin/registers": registers,
 }

@@ -48,3 +48,7 @@ class Control:
     def held_polls(self) -> int:
         """The polls waiting now."""
         return self.call("held-polls")["waiting"]
+
+    def registers(self) -> list:
+        """The request identifiers "/register" was asked for, in order."""
+        return self.call("registers")["registers"]

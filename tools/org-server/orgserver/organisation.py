@@ -87,6 +87,7 @@ class Organisation:
         self._requests: list[LoginRequest] = []
         self._answers: list[dict] = []
         self.poll_hold = PollHold()
+        self._registers: list[str] = []  # every request identifier asked for, known or not
 
     # --- control side ---
 
@@ -136,11 +137,16 @@ class Organisation:
         with self._lock:
             return [dict(a) for a in self._answers]
 
+    def registers(self) -> list[str]:
+        with self._lock:
+            return list(self._registers)
+
     # --- the program's side ---
 
     def activate(self, request_id: str) -> tuple[str, str]:
         """(kind, sealed content) of an open activation, which is then closed."""
         with self._lock:
+            self._registers.append(request_id)
             entry = self._activations.pop(request_id, None)
         if entry is None:
             raise Refused("unknown or already used activation")
