@@ -27,6 +27,8 @@ TEXTS = {
         "decline": "Decline",
         "successful": "Successful",
         "declined": "Declined",
+        "notice_title": "Login request",
+        "notice_server": "Server:",
     },
     "ru": {
         "set_pin_heading": "Установите PIN-код",
@@ -53,5 +55,7 @@ TEXTS = {
         "decline": "Отклонить",
         "successful": "Успешно",
         "declined": "Отклонено",
+        "notice_title": "Запрос на вход",
+        "notice_server": "Сервер:",
     },
 }
