@@ -52,6 +52,8 @@ constexpr Row rows[] = {
     {"auth.checking", R"(## Verification)", R"(## Проверка)"},
     {"auth.approve", R"(Approve)", R"(Подтвердить)"},
     {"auth.decline", R"(Decline)", R"(Отклонить)"},
+    {"auth.notice_title", R"(Login request)", R"(Запрос на вход)"},
+    {"auth.notice_server", R"(Server:)", R"(Сервер:)"},
     {"auth.auto_close", R"(You can close the application. Window will close automatically in)", R"(Можно закрыть приложение. Автоматическое закрытие окна через)"},
     {"custbar.dublicate", R"(### Copied)", R"(### Скопировано)"},
     {"custbar.back", R"(Back)", R"(Назад)"},

@@ -32,6 +32,8 @@ TEXTS = {
         "period_30s": "30 seconds",
         "checking_pin": "Checking application PIN code",
         "invalid_data": "Invalid data!",
+        "notice_title": "Login request",
+        "notice_server": "Server:",
     },
     "ru": {
         "set_pin_heading": "Установите PIN-код",
@@ -63,5 +65,7 @@ TEXTS = {
         "period_30s": "30 секунд",
         "checking_pin": "Проверка PIN-кода приложения",
         "invalid_data": "Неподдерживаемые даннные!",
+        "notice_title": "Запрос на вход",
+        "notice_server": "Сервер:",
     },
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/core/service.h"
+#include "app/push/loginRequestNotice.h"
 #include "app/shell/globals.h"
 #include "app/shell/guithread.h"
 #include "app/shell/popup.h"
@@ -202,6 +203,7 @@ void Service::openPushPopUp(const client::List& list, const std::string& address
         }
         popup->Show();
         closeWithTheAccounts(popup, address, ticket.ticket);
+        NoticeLoginRequest(*this, ticket.ticket, address, popup, window);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include "app/shell/loginNotice.h"
+
 namespace app {
 
 Window::Window(const QString& title)
@@ -32,6 +34,14 @@ void Window::SetContent(QWidget* page)
         page->lower();
         page->show();
     }
+}
+
+LoginNotice& Window::Notice()
+{
+    if (notice_ == nullptr) {
+        notice_ = new LoginNotice(this);
+    }
+    return *notice_;
 }
 
 void Window::closeEvent(QCloseEvent* event)

@@ -4,6 +4,8 @@
 
 namespace app {
 
+class LoginNotice;
+
 // The program's top-level window. Its whole area shows one page, the
 // content; pop-ups are further children drawn over it (see PopUp).
 class Window : public QWidget {
@@ -23,12 +25,17 @@ public:
     // windows are open.
     void SetMaster() { master_ = true; }
 
+    // Tells the user about login windows opened while the window is not in
+    // front; made at the first use.
+    LoginNotice& Notice();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* content_ = nullptr;
     bool master_ = false;
+    LoginNotice* notice_ = nullptr;  // a child of the window
 };
 
 }  // namespace app
