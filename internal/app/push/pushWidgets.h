@@ -9,8 +9,9 @@ class QWidget;
 namespace app {
 
 // The details of a login request as the login-request, checking and result
-// windows all show them: four labels stacked with the theme's padding, each
-// at (20, 0) of its row, 180 wide, growing downwards for a long text.
+// windows all show them: five labels stacked with the theme's padding, each
+// at (20, 0) of its row, 180 wide, growing downwards for a long text; the
+// server's description, set off by a bar, takes at most three lines.
 QWidget* detailsBlock(const Service::RequestDetails& rows);
 
 // The details as one text, for screen readers.
