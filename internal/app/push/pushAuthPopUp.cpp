@@ -151,10 +151,11 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
     title->setObjectName("authTitle");
     place(title, content, 40, 0, 180, 20);
     QWidget* block = detailsBlock(details);
-    place(block, content, 0, 40, 220, 150);
+    // Two rows may take two lines each: the wait label sits below them.
+    place(block, content, 0, 40, 220, 148);
     QLabel* waitLabel = wrappedLabel(QString(), Qt::AlignCenter, false);
     waitLabel->setObjectName("authWait");
-    place(waitLabel, content, 20, 180, 220, 20);
+    place(waitLabel, content, 20, 188, 220, 20);
 
     QPushButton* confirm = iconButton(ThemeIcon("confirm", Qt::white), "authConfirm", "auth.approve");
     SetImportance(confirm, Importance::High);

@@ -15,8 +15,12 @@ namespace app {
 
 namespace {
 
+constexpr std::size_t kServerRow = 1;
 constexpr std::size_t kDescriptionRow = 2;
-constexpr int kDescriptionLines = 2;
+// Both texts come from the server: each gets two lines at most.
+constexpr int kServerTextLines = 2;
+constexpr int kBarWidth = 2;
+constexpr int kBarGap = 4;
 
 // Shows as much of `text` as `label` holds in `lines` lines at its width,
 // cut short with "…". The whole text stays in the tooltip.
@@ -48,10 +52,15 @@ void limitLines(QLabel* label, const QString& text, int lines)
 
 // The server's own words are set off by a bar at their left, so a text made
 // to look like one of the rows around it still reads as the server's.
-void markAsQuoted(QLabel* label)
+QWidget* quoteBar(QWidget* row)
 {
-    label->setStyleSheet(QStringLiteral("QLabel { border-left: 2px solid %1; padding-left: 4px; }")
-                             .arg(myTheme{}.Color("primary", Variant::Light).name()));
+    auto* bar = new QWidget(row);
+    bar->setObjectName("authQuoteBar");
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, myTheme{}.Color("primary", Variant::Light));
+    bar->setPalette(p);
+    return bar;
 }
 
 }  // namespace
@@ -71,12 +80,16 @@ QWidget* detailsBlock(const Service::RequestDetails& rows)
         label->setObjectName(names[i]);
         // The server's description is shown as it came, never as markup.
         label->setTextFormat(Qt::PlainText);
-        place(label, row, 20, 0, 180, 20);
-        if (i == kDescriptionRow) {
-            markAsQuoted(label);
-            limitLines(label, label->text(), kDescriptionLines);
+        QWidget* bar = i == kDescriptionRow ? quoteBar(row) : nullptr;
+        const int indent = bar ? kBarWidth + kBarGap : 0;
+        place(label, row, 20 + indent, 0, 180 - indent, 20);
+        if (i == kServerRow || i == kDescriptionRow) {
+            limitLines(label, label->text(), kServerTextLines);
         }
         fitText(label);
+        if (bar) {
+            bar->setGeometry(20, 0, kBarWidth, label->height());
+        }
         row->setFixedHeight(std::max(20, label->height()));
         stack->addWidget(row);
     }

@@ -11,7 +11,8 @@ namespace app {
 // The details of a login request as the login-request, checking and result
 // windows all show them: five labels stacked with the theme's padding, each
 // at (20, 0) of its row, 180 wide, growing downwards for a long text; the
-// server's description, set off by a bar, takes at most three lines.
+// server's host and its description (set off by a bar) take two lines at
+// most.
 QWidget* detailsBlock(const Service::RequestDetails& rows);
 
 // The details as one text, for screen readers.

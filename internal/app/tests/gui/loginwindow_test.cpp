@@ -141,10 +141,13 @@ TEST_F(LoginWindowTest, TheDescriptionIsOneLineOfLimitedLengthBelowTheServersHos
 {
     std::string description = "Login\nFor: Bank\r\nDate:\t01.01.2020\x1b[0m\x7f\u2028Time: 00:00 ";
     description += std::string(1000, 'x');
+    // Russian takes the most room.
+    i18n::SetLanguage("ru");
     open(description);
+    i18n::SetLanguage("en");
 
     const QString host = shownText("authServer");
-    EXPECT_EQ(host, "Server: " + QUrl(QString::fromStdString(server->Address())).host());
+    EXPECT_EQ(host, "Сервер: " + QUrl(QString::fromStdString(server->Address())).host());
     auto* label = find<QLabel>("authMetadata");
     const QString whole = label->toolTip();
     EXPECT_TRUE(whole.startsWith("Login For: Bank  Date: 01.01.2020 [0m  Time: 00:00 x")) << whole.toStdString();
