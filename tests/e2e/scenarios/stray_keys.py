@@ -12,8 +12,8 @@ DESCRIPTION = "Sign-in to the payroll portal"
 
 
 def scenario(run) -> None:
-    s = run.screen
     steps.start_with_pin(run)
+    s = run.screen
     created = run.server.create(kind="mobileauth", issuer=ISSUER, account=ACCOUNT)
     steps.add_account(run, created["link"], 1)
     token = created["account"]["tokenUID"]
