@@ -44,6 +44,7 @@ constexpr Row rows[] = {
     {"auth.dublicate_auth", R"(It is possible to retry authentication via)", R"(Повторная аутентификация возможна через)"},
     {"auth.entry_request", R"(## Login request)", R"(## Запрос на вход)"},
     {"auth.for", R"(For)", R"(Для)"},
+    {"auth.server", R"(Server:)", R"(Сервер:)"},
     {"auth.date", R"(Date:)", R"(Дата:)"},
     {"auth.time", R"(Time:)", R"(Время:)"},
     {"auth.success", R"(Successful)", R"(Успешно)"},

@@ -49,6 +49,7 @@ protected:
         PushServer& server = *servers.front();
         start();
         ASSERT_EQ(shownWindows().size(), 1u);
+        advance(1s);  // the buttons come alive a second after the window appears
         code = referenceTotp(kAccountSecret, clock->Now());
         click("authConfirm");
         ASSERT_TRUE(server.WaitForAnswers(1));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -30,15 +31,28 @@ std::optional<PendingRequest> readPendingRequest(const nlohmann::json& element);
 // The "tokenUID" text of an element that is an object with such a string.
 std::optional<std::string> elementTokenUID(const nlohmann::json& element);
 
-// The four rows of a login request's details: who asks ("For" and the
-// issuer), the server's description, the date of `now` as month.day.year
-// and the request's time as hours:minutes, both in the local zone, each
-// after its label in the current language.
-std::array<std::string, 4> requestDetails(const std::string& issuer, const PendingRequest& request,
-                                          std::chrono::system_clock::time_point now);
+// How many characters of a server's description a login window shows.
+inline constexpr std::size_t kDescriptionChars = 200;
+
+// `text` as one line of plain text: every control character (also line and
+// paragraph separators and the marks that reorder text) becomes a blank, and
+// a text longer than `maxChars` characters is cut to end in "…" within that
+// many. A server's text can thus neither start a row of its own nor run on
+// without end.
+std::string oneLine(std::string_view text, std::size_t maxChars);
+
+// The five rows of a login request's details: who asks ("For" and the
+// issuer), the server's host, the server's description as one line, the
+// date of the request in the order the current language writes dates and
+// its time as hours:minutes, both in the local zone, each after its label
+// in the current language.
+std::array<std::string, 5> requestDetails(const std::string& issuer, const std::string& host,
+                                          const PendingRequest& request);
 
 // Whole seconds from `now` until `genTime`, halves rounded away from zero;
-// 0 when it is not set or not in the future. Capped at the largest int.
-int authWaitSeconds(const parseurl::Time& genTime, std::chrono::system_clock::time_point now);
+// 0 when it is not set or not in the future. Never more than one time step
+// (`period` seconds; none for a period of 0 or less), whatever the file or
+// a clock set back says: only a code of the current step can have been sent.
+int authWaitSeconds(const parseurl::Time& genTime, std::int64_t period, std::chrono::system_clock::time_point now);
 
 }  // namespace app

@@ -412,8 +412,8 @@ public:
 
     // --- login-request window (push/pushAuthPopUp.cpp, push/pushAnswer.cpp)
 
-    // The details of a login request: the four rows shown in its windows.
-    using RequestDetails = std::array<std::string, 4>;
+    // The details of a login request: the five rows shown in its windows.
+    using RequestDetails = std::array<std::string, 5>;
     // The login-request window for `request` about the push ticket `shown`,
     // built but not shown; null for a request that is not one (see
     // readPendingRequest). Sets the ticket to StateRequestShown and starts the

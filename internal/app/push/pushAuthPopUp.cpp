@@ -2,14 +2,22 @@
 // with an approve and a decline button. After an approval within the same
 // time step of the account's code, both buttons wait for the next step, so
 // the code sent with an approval is never sent twice.
+//
+// A window that appears of its own accord must not be answered by a key or
+// a click meant for something else: no button has the focus or is the
+// default when it opens, and both stay disabled for its first second.
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "app/core/timerSlot.h"
 #include "app/push/pushWidgets.h"
@@ -45,8 +53,39 @@ QPushButton* iconButton(const QIcon& icon, const QString& objectName, std::strin
     button->setToolTip(translated(key));
     button->setIconSize(QSize(32, 32));
     button->setFixedSize(60, 60);
+    button->setAutoDefault(false);
+    button->setDefault(false);
     return button;
 }
+
+// The host of a server address as the user should see it: in its ASCII form,
+// so a look-alike name in another script shows as what it is.
+std::string serverHost(const std::string& address)
+{
+    const QString host = QUrl(QString::fromStdString(address), QUrl::StrictMode).host(QUrl::FullyEncoded);
+    return host.isEmpty() ? address : host.toStdString();
+}
+
+// Runs `start` once, when the watched widget is first shown.
+class OnFirstShow : public QObject {
+public:
+    OnFirstShow(QWidget* watched, std::function<void()> start) : QObject(watched), start_(std::move(start))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && start_) {
+            std::exchange(start_, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> start_;
+};
 
 
 // The answer data holds the account's key: it is wiped when the last holder
@@ -102,20 +141,21 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
         record = {recordRef->Issuer, recordRef->Totp.Period, shown.ticket->PAT.GenTime};
     }
     auto data = secretAnswer(dataForRequest(*request, recordRef));
-    const int wait = authWaitSeconds(record.genTime, clock().Now());
+    const int wait = authWaitSeconds(record.genTime, record.period, clock().Now());
     setPushState(shown.ticket, parseurl::StateRequestShown);
 
-    const RequestDetails details = requestDetails(record.issuer, *request, clock().Now());
+    const RequestDetails details = requestDetails(record.issuer, serverHost(address), *request);
     auto* content = new QWidget;
     content->setObjectName("authContent");
     QLabel* title = richText(i18n::T("auth.entry_request"));
     title->setObjectName("authTitle");
     place(title, content, 40, 0, 180, 20);
     QWidget* block = detailsBlock(details);
-    place(block, content, 0, 40, 220, 150);
+    // Two rows may take two lines each: the wait label sits below them.
+    place(block, content, 0, 40, 220, 148);
     QLabel* waitLabel = wrappedLabel(QString(), Qt::AlignCenter, false);
     waitLabel->setObjectName("authWait");
-    place(waitLabel, content, 20, 180, 220, 20);
+    place(waitLabel, content, 20, 188, 220, 20);
 
     QPushButton* confirm = iconButton(ThemeIcon("confirm", Qt::white), "authConfirm", "auth.approve");
     SetImportance(confirm, Importance::High);
@@ -125,40 +165,45 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
 
     auto* popup = new PopUp(content, window);
     popup->setObjectName("authPopUp");
+    popup->RequireDeliberateFocus();
     popup->Resize(QSize(260, 320));
     describe(popup, title->text(), detailsText(details));
 
     const std::string waitText = i18n::T("auth.dublicate_auth");
     if (wait != 0) {
         updateAuthTimer(wait, waitText, waitLabel);
-        confirm->setEnabled(false);
-        decline->setEnabled(false);
     }
+    // The first tick is a second after the window appears: the buttons come
+    // alive then at the earliest.
+    confirm->setEnabled(false);
+    decline->setEnabled(false);
     auto countdown = std::make_shared<WaitCountdown>();
     countdown->n = wait;
     QPointer<QLabel> labelRef = waitLabel;
     QPointer<QPushButton> confirmRef = confirm;
     QPointer<QPushButton> declineRef = decline;
-    countdown->timer.Set(clock().Every(1s, [countdown, waitText, labelRef, confirmRef, declineRef] {
-        const int n = countdown->n;
-        if (n != 0) {
-            --countdown->n;
-        } else {
-            countdown->timer.Stop();
-        }
-        RunOnGui([n, waitText, labelRef, confirmRef, declineRef] {
-            if (!labelRef || !confirmRef || !declineRef) {
-                return;
-            }
+    new OnFirstShow(popup, [this, countdown, waitText, labelRef, confirmRef, declineRef] {
+        countdown->timer.Set(clock().Every(1s, [countdown, waitText, labelRef, confirmRef, declineRef] {
+            const int n = countdown->n;
             if (n != 0) {
-                updateAuthTimer(n, waitText, labelRef);
-                return;
+                --countdown->n;
+            } else {
+                countdown->timer.Stop();
             }
-            labelRef->clear();
-            confirmRef->setEnabled(true);
-            declineRef->setEnabled(true);
-        });
-    }));
+            RunOnGui([n, waitText, labelRef, confirmRef, declineRef] {
+                if (!labelRef || !confirmRef || !declineRef) {
+                    return;
+                }
+                if (n != 0) {
+                    updateAuthTimer(n, waitText, labelRef);
+                    return;
+                }
+                labelRef->clear();
+                confirmRef->setEnabled(true);
+                declineRef->setEnabled(true);
+            });
+        }));
+    });
 
     // Nothing is left to count down for once the window is gone.
     QObject::connect(popup, &QObject::destroyed, [countdown] { countdown->timer.Stop(); });

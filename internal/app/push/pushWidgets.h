@@ -9,8 +9,10 @@ class QWidget;
 namespace app {
 
 // The details of a login request as the login-request, checking and result
-// windows all show them: four labels stacked with the theme's padding, each
-// at (20, 0) of its row, 180 wide, growing downwards for a long text.
+// windows all show them: five labels stacked with the theme's padding, each
+// at (20, 0) of its row, 180 wide, growing downwards for a long text; the
+// server's host and its description (set off by a bar) take two lines at
+// most.
 QWidget* detailsBlock(const Service::RequestDetails& rows);
 
 // The details as one text, for screen readers.

@@ -51,7 +51,7 @@ void PopUp::Show()
     show();
     // Keys go where the focus is: take it away from the page below.
     const auto candidates = focusables();
-    if (candidates.isEmpty()) {
+    if (candidates.isEmpty() || deliberate_) {
         setFocus(Qt::PopupFocusReason);
     } else {
         candidates.first()->setFocus(Qt::PopupFocusReason);
@@ -182,10 +182,29 @@ void PopUp::wheelEvent(QWheelEvent* event) { event->accept(); }
 void PopUp::keyPressEvent(QKeyEvent* event)
 {
     // Keys that no control of the pop-up took end here, away from the page.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         if (QAbstractButton* button = enterButton()) {
             button->click();
         }
+        break;
+    // The pop-up holds the focus itself only until the user moves it: the
+    // arrows then do what Tab and Shift+Tab do.
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (hasFocus()) {
+            focusNextPrevChild(false);
+        }
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (hasFocus()) {
+            focusNextPrevChild(true);
+        }
+        break;
+    default:
+        break;
     }
     event->accept();
 }
@@ -195,6 +214,9 @@ QAbstractButton* PopUp::enterButton() const
     auto* focused = qobject_cast<QAbstractButton*>(window()->focusWidget());
     if (focused && isAncestorOf(focused) && focused->isEnabled()) {
         return focused;
+    }
+    if (deliberate_) {
+        return nullptr;
     }
     for (QPushButton* button : panel_->findChildren<QPushButton*>()) {
         if (button->isDefault() && button->isEnabled() && button->isVisibleTo(panel_)) {

@@ -25,6 +25,13 @@ class PopUp : public QWidget {
 public:
     PopUp(QWidget* content, Window* window);
 
+    // For a pop-up that must be answered on purpose: Show leaves every
+    // control unfocused (the pop-up itself holds the focus) and Return
+    // presses no default button, so a key struck as it appears answers
+    // nothing. Tab, Shift+Tab, an arrow key or a click moves the focus onto a
+    // control; from then on the keyboard works as usual.
+    void RequireDeliberateFocus() { deliberate_ = true; }
+
     void Show();
     void Hide();
     bool Shown() const { return isVisible(); }
@@ -67,6 +74,7 @@ private:
     QWidget* panel_;
     QWidget* content_;
     QSize inner_;  // empty until Resize
+    bool deliberate_ = false;
     QPointer<QWidget> focusBefore_;  // the page's focus while shown
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "i18n/i18n.h"
@@ -69,19 +70,58 @@ TEST(ElementTokenUID, OnlyAStringMemberNamesAToken)
     EXPECT_FALSE(elementTokenUID(json::parse(R"("t1")")));
 }
 
-TEST(RequestDetails, MonthFirstDateOfTodayAndLocalTimeOfTheRequest)
+TEST(RequestDetails, TheRequestsOwnDateInTheLanguagesOrder)
 {
     testsupport::ZoneGuard zone("MSK-3");
-    i18n::SetLanguage("en");
-    // 2025-03-07 23:30:59 UTC is 02:30 on 8 March in Moscow; the window is
-    // built on 2 January 2026 local time.
+    // 2025-03-07 23:30:59 UTC is 02:30 on 8 March in Moscow.
     const PendingRequest request{"t1", "s1", "Login from 10.0.0.1", 1741390259};
-    const auto now = sys_days{2026y / January / 1} + 22h + 15min;
-    const auto rows = requestDetails("Org", request, system_clock::time_point(now));
-    EXPECT_EQ(rows[0], "For Org");
-    EXPECT_EQ(rows[1], "Login from 10.0.0.1");
-    EXPECT_EQ(rows[2], "Date: 01.02.2026");
-    EXPECT_EQ(rows[3], "Time: 02:30");
+    struct Case {
+        const char* language;
+        std::array<std::string, 5> rows;
+    };
+    for (const Case& c : {
+             Case{"en", {"For Org", "Server: auth.example.org", "Login from 10.0.0.1", "Date: 03.08.2025", "Time: 02:30"}},
+             Case{"ru", {"Для Org", "Сервер: auth.example.org", "Login from 10.0.0.1", "Дата: 08.03.2025",
+                         "Время: 02:30"}},
+         }) {
+        i18n::SetLanguage(c.language);
+        EXPECT_EQ(requestDetails("Org", "auth.example.org", request), c.rows) << c.language;
+    }
+    i18n::SetLanguage("en");
+}
+
+TEST(OneLine, ControlsBecomeBlanksAndLongTextEndsInAnEllipsis)
+{
+    const std::string ellipsis = "\u2026";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t max;
+        std::string want;
+    };
+    for (const Case& c : {
+             Case{"plain", "Login from 10.0.0.1", 200, "Login from 10.0.0.1"},
+             Case{"line breaks and tabs", "a\nFor: x\r\nDate:\t1", 200, "a For: x  Date: 1"},
+             Case{"other C0, DEL and C1", std::string("a\0b\x1b[2Jc\x7f" "d\u0085e", 13), 200, "a b [2Jc d e"},
+             Case{"line and paragraph separators", "a\u2028b\u2029c", 200, "a b c"},
+             Case{"marks that reorder text", "a\u202Egnp.exe\u202Cb\u2067c\u2069", 200, "a gnp.exe b c "},
+             Case{"exactly the limit", std::string(5, 'x'), 5, "xxxxx"},
+             Case{"one over", std::string(6, 'x'), 5, "xxxx" + ellipsis},
+             Case{"counted in characters, not bytes", "ааааааа", 5, "аааа" + ellipsis},
+             Case{"not UTF-8", "a\xff" "b\xc3", 200, "a\uFFFDb\uFFFD"},
+         }) {
+        EXPECT_EQ(oneLine(c.text, c.max), c.want) << c.what;
+    }
+    // A thousand characters with breaks in them: one line of 200.
+    std::string flood;
+    for (int i = 0; i < 100; ++i) {
+        flood += "Date:\n1.\r";
+    }
+    const std::string shown = oneLine(flood, kDescriptionChars);
+    EXPECT_EQ(shown.find_first_of("\r\n"), std::string::npos);
+    std::string want = flood.substr(0, 199);
+    std::replace_if(want.begin(), want.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
+    EXPECT_EQ(shown, want + ellipsis);
 }
 
 TEST(AuthWaitSeconds, SecondsUntilTheStepEndsRoundedHalfAway)
@@ -93,18 +133,33 @@ TEST(AuthWaitSeconds, SecondsUntilTheStepEndsRoundedHalfAway)
         t.Nanos = nanos;
         return t;
     };
-    EXPECT_EQ(authWaitSeconds(parseurl::Time{}, now), 0);  // never approved
-    EXPECT_EQ(authWaitSeconds(at(-5s, 0), now), 0);
-    EXPECT_EQ(authWaitSeconds(at(0s, 0), now), 0);
-    EXPECT_EQ(authWaitSeconds(at(20s, 0), now), 20);
-    EXPECT_EQ(authWaitSeconds(at(10s, 499'999'999), now), 10);
-    EXPECT_EQ(authWaitSeconds(at(10s, 500'000'000), now), 11);
-    EXPECT_EQ(authWaitSeconds(at(0s, 400'000'000), now), 0);
+    EXPECT_EQ(authWaitSeconds(parseurl::Time{}, 30, now), 0);  // never approved
+    EXPECT_EQ(authWaitSeconds(at(-5s, 0), 30, now), 0);
+    EXPECT_EQ(authWaitSeconds(at(0s, 0), 30, now), 0);
+    EXPECT_EQ(authWaitSeconds(at(20s, 0), 30, now), 20);
+    EXPECT_EQ(authWaitSeconds(at(10s, 499'999'999), 30, now), 10);
+    EXPECT_EQ(authWaitSeconds(at(10s, 500'000'000), 30, now), 11);
+    EXPECT_EQ(authWaitSeconds(at(0s, 400'000'000), 30, now), 0);
     // Mid-second now: 9.5 s to go rounds up.
-    EXPECT_EQ(authWaitSeconds(at(10s, 0), now + 500ms), 10);
+    EXPECT_EQ(authWaitSeconds(at(10s, 0), 30, now + 500ms), 10);
+}
+
+// A step end further off than one step (the clock was set back since, or the
+// file says so) holds the buttons back for one step at most.
+TEST(AuthWaitSeconds, NeverMoreThanOneTimeStep)
+{
+    const auto now = system_clock::time_point(sys_days{2026y / March / 1} + 12h);
+    parseurl::Time hourAhead;
+    hourAhead.Seconds = floor<seconds>(now) + 1h;
     parseurl::Time far;
     far.Seconds = sys_days{9999y / December / 31};
-    EXPECT_EQ(authWaitSeconds(far, now), INT_MAX);
+    EXPECT_EQ(authWaitSeconds(hourAhead, 30, now), 30);
+    EXPECT_EQ(authWaitSeconds(far, 30, now), 30);
+    EXPECT_EQ(authWaitSeconds(far, 60, now), 60);
+    EXPECT_EQ(authWaitSeconds(far, std::int64_t{1} << 40, now), INT_MAX);
+    // No time step, no code that could be sent twice.
+    EXPECT_EQ(authWaitSeconds(far, 0, now), 0);
+    EXPECT_EQ(authWaitSeconds(far, -30, now), 0);
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ global::Status convertAnswerPushBody(std::string_view body, long statusCode, con
 global::Status PushAuthClient::UserAnswerRequest(const AnswerData& data, bool accepted, std::stop_token stop) const
 {
     // The body carries the current one-time code; it is wiped once sent.
-    std::string body = choiseAnswer(data, accepted, Now);
+    auto signedBody = choiseAnswer(data, accepted, Now, Sign);
+    if (!signedBody) {
+        return std::unexpected(signedBody.error());
+    }
+    std::string body = std::move(*signedBody);
     const auto addressIt = data.find("address");
     if (addressIt == data.end() || addressIt->second.empty()) {
         global::Wipe(body);

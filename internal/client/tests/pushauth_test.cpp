@@ -124,6 +124,22 @@ TEST_F(PushAuthTest, SendsTheSignedAnswerAndClosesTheConnection)
     EXPECT_EQ(seen[0].Body, pushauth::prepareTrueAnswerBody(data(), fixedClock(kMoment)));
 }
 
+// An answer goes out signed or not at all: a server must never see an
+// approval it cannot check.
+TEST_F(PushAuthTest, AnAnswerThatCannotBeSignedIsNotSent)
+{
+    server.SetReply({200, ""});
+    pac.Sign = [](std::string_view, std::string_view) -> global::Result<std::string> {
+        return global::Fail("no libcrypto");
+    };
+    for (const bool accepted : {true, false}) {
+        const auto sent = pac.UserAnswerRequest(data(), accepted);
+        ASSERT_FALSE(sent.has_value()) << accepted;
+        EXPECT_EQ(sent.error().Text(), "no libcrypto");
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(PushAuthTest, StatusDecidesTheOutcome)
 {
     struct Case {
@@ -197,8 +213,8 @@ TEST_F(PushAuthTest, AuthkeyIsNotLeftInFreedMemory)
     d["authkey"] = std::string(48, 'K');  // too long to live inside a string object
     server.SetReply({200, ""});
     testsupport::FreedScan scan(d["authkey"]);
-    EXPECT_FALSE(pushauth::choiseAnswer(d, true, fixedClock(kMoment)).empty());
-    EXPECT_FALSE(pushauth::choiseAnswer(d, false, fixedClock(kMoment)).empty());
+    EXPECT_FALSE(pushauth::choiseAnswer(d, true, fixedClock(kMoment)).value().empty());
+    EXPECT_FALSE(pushauth::choiseAnswer(d, false, fixedClock(kMoment)).value().empty());
     EXPECT_TRUE(pac.UserAnswerRequest(d, true).has_value());
     EXPECT_EQ(scan.Hits(), 0u);
 }

@@ -92,11 +92,11 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     ASSERT_EQ(table.size(), 2u);
     const auto& ru = table.at("ru");
     const auto& en = table.at("en");
-    // The program's 92 texts and the 19 names of its icon buttons, entries,
+    // The program's 93 texts and the 19 names of its icon buttons, entries,
     // lists and pop-ups for screen readers, the title of a failed re-read
     // of the ticket file, and the two texts of a login request's desktop
     // notification.
-    EXPECT_EQ(ru.size(), 114u);
+    EXPECT_EQ(ru.size(), 115u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;

@@ -284,6 +284,7 @@ protected:
                  service->pushAuthPopUp(service->checkPushtokenUID("uid-1"), "http://127.0.0.1:9", request,
                                         window.get())
                      ->Show();
+                 advance(1s);  // its buttons come alive a second after it appears
              },
              {"authConfirm", "authDecline"}},
         };

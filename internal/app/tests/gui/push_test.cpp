@@ -53,7 +53,8 @@ TEST_F(PushSurveyTest, ApprovalSendsACheckedAnswerThenTheResultClosesAfterFourSe
     addPushAccount(server, "Push Org", "uid-1");
     server.Queue("uid-1", "s-1", "Login", kAsked);
     start();
-    
+    advance(1s);  // the buttons come alive a second after the window appears
+
     server.Hold();
     click("authConfirm");
     EXPECT_TRUE(shownWindows().empty());
@@ -100,7 +101,9 @@ TEST_F(PushSurveyTest, DeclineIsSignedAndLeavesTheLastApprovalAlone)
     service->ticketRefAt(0)->PAT.GenTime = earlier;
     server.Queue("uid-1", "s-1", "Login", kAsked);
     start();
-    // The last approval lies in an earlier step: nothing to wait for.
+    // The last approval lies in an earlier step: nothing to wait for but the
+    // window's first second.
+    advance(1s);
     EXPECT_TRUE(find<QPushButton>("authConfirm")->isEnabled());
 
     click("authDecline");
@@ -123,6 +126,7 @@ TEST_F(PushSurveyTest, ARefusedAnswerShowsTheErrorPageAndFailsTheTicketOnLeaving
     server.Queue("uid-1", "s-1", "Login", kAsked);
     server.RefuseAnswers("session expired");
     start();
+    advance(1s);
 
     click("authConfirm");
     ASSERT_TRUE(drainUntil([this] { return count("errorPage") == 1; }));
@@ -230,6 +234,7 @@ TEST_F(PushSurveyTest, TwoServersShowOneWindowAtATime)
     ASSERT_EQ(shownWindows().size(), 1u);
     const QString first = shownText("authFor");
 
+    advance(1s);
     click("authDecline");
     ASSERT_TRUE(drainUntil([this] { return count("authResultPopUp") == 1; }));
     nextPoll();

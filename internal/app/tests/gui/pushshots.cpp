@@ -71,16 +71,18 @@ bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
         }
         const auto shown = service.checkPushtokenUID("uid-1");
         service.pushAuthPopUp(shown, "https://auth.example.org", kRequest, window.get())->Show();
+        // Its buttons come alive a second after it appears.
+        clock->Advance(1s);
         ok &= saveShot(*window, folder, "login-request-" + lang + ".png");
 
         window = mainWindow(service);
-        shown.ticket->PAT.GenTime.Seconds = floor<seconds>(kNow) + 17s;
+        shown.ticket->PAT.GenTime.Seconds = floor<seconds>(clock->Now()) + 17s;
         service.pushAuthPopUp(shown, "https://auth.example.org", kRequest, window.get())->Show();
         ok &= saveShot(*window, folder, "login-request-wait-" + lang + ".png");
         shown.ticket->PAT.GenTime = {};
 
         const auto request = app::readPendingRequest(kRequest);
-        const auto details = app::requestDetails("Example Corp", *request, kNow);
+        const auto details = app::requestDetails("Example Corp", "auth.example.org", *request);
         window = mainWindow(service);
         service.checkPushAuth(details, window.get());
         ok &= saveShot(*window, folder, "login-checking-" + lang + ".png");
