@@ -112,15 +112,18 @@ void Service::removeTicket(const store::TicketRef& ticket, bool removeUser, Wind
 
 // The ticket is looked up under the same exclusive lock that removes it: a
 // position found earlier could by then name another account, when the user
-// deleted a card in front of it meanwhile.
-bool Service::removeTokenUID(const std::string& tokenUID, Window* window)
+// deleted a card in front of it meanwhile. The address is part of the match,
+// since another organisation may have given its own account the same token
+// UID.
+bool Service::removeTokenUID(const std::string& address, const std::string& tokenUID, Window* window)
 {
     if (tokenUID.empty()) {
         return false;
     }
-    const Removal removal = eraseTicket(*this, [&tokenUID](const auto& tickets) -> std::int64_t {
-        const auto it = std::find_if(tickets.begin(), tickets.end(),
-                                     [&tokenUID](const auto& t) { return t && t->AT.TokenUID == tokenUID; });
+    const Removal removal = eraseTicket(*this, [&address, &tokenUID](const auto& tickets) -> std::int64_t {
+        const auto it = std::find_if(tickets.begin(), tickets.end(), [&address, &tokenUID](const auto& t) {
+            return t && t->AT.Address == address && t->AT.TokenUID == tokenUID;
+        });
         return it == tickets.end() ? -1 : it - tickets.begin();
     });
     finish(*this, removal, false, window);
