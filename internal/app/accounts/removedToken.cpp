@@ -53,16 +53,18 @@ void showOutcome(Service& service, const Removal& removal, const Status& saved, 
     if (removal.nowEmpty) {
         leaveEmptiedMainPage(service);
     }
-    if (!saved) {
-        if (!removeUser) {
-            global::Log(saved.error().Text());
-            return;
-        }
-        // The ticket stays out of the list in memory; data.cfg keeps it until
-        // the next save that succeeds.
+    // The ticket stays out of the list in memory either way; data.cfg keeps
+    // it until the next save that succeeds.
+    if (!saved && removeUser) {
         service.errorPage(true, i18n::T("setpin.main_label"), saved.error(),
                           [&service] { service.popupIsActive = false; }, window);
         return;
+    }
+    // A server's removal is only logged when the save fails; the page still
+    // follows the list, or the emptied main page would keep a card whose
+    // refresh has just been stopped.
+    if (!saved) {
+        global::Log(saved.error().Text());
     }
     // The confirmation is closed in either case, also when the start page
     // comes next.
