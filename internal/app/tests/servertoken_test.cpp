@@ -2,6 +2,7 @@
 // answer drives must find that server's own ticket, never the other one's
 // with the same token UID.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ TEST_F(ServerTokenTest, LookupsMatchTheServerAsWellAsTheToken)
         {kA + "/", "7", "none", "none", ""},
         {"", "7", "none", "none", ""},
     };
-    const auto at59 = app::TimePoint{std::chrono::seconds(59)};
+    const auto at59 = std::chrono::system_clock::time_point{std::chrono::seconds(59)};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address + " " + c.tokenUID);
         const auto shown = service->checkPushtokenUID(c.address, c.tokenUID);
