@@ -28,18 +28,26 @@ class Run:
     # --- the organisation server ---
 
     def start_server(self, script: Path) -> None:
+        self.server = self._serve(script, "org-server")
+
+    def start_other_server(self, name: str):
+        """A second organisation beside run.server, with its own state folder
+        and log named `name`; its control."""
+        return self._serve(self._server_dir, name)
+
+    def _serve(self, script: Path, name: str):
         sys.path.insert(0, str(script.parent))
         from orgserver.control import Control
 
-        state_dir = self.desktop.root / "org-server"
+        state_dir = self.desktop.root / name
         proc = self.desktop.spawn(["/usr/bin/python3", str(script), "--state-dir", str(state_dir), "serve"],
-                                  log="org-server")
+                                  log=name)
         state_file = state_dir / "state.json"
         until(lambda: state_file.exists() or proc.poll() is not None, 10, "the organisation server")
         if proc.poll() is not None:
-            raise AssertionError("the organisation server ended: " + self.desktop.log_text("org-server"))
+            raise AssertionError("the organisation server ended: " + self.desktop.log_text(name))
         found = json.loads(state_file.read_text())
-        self.server = Control(found["address"], found["token"])
+        return Control(found["address"], found["token"])
 
     # --- the program ---
 

@@ -63,7 +63,7 @@ void Service::removeAccount(const std::string& address, std::vector<std::string>
             if (stop.stop_requested()) {
                 return;
             }
-            removeTokenUID(tokenUIDOf(element), target.data());
+            removeTokenUID(address, tokenUIDOf(element), target.data());
         }
     });
 }

@@ -53,16 +53,18 @@ void showOutcome(Service& service, const Removal& removal, const Status& saved, 
     if (removal.nowEmpty) {
         leaveEmptiedMainPage(service);
     }
-    if (!saved) {
-        if (!removeUser) {
-            global::Log(saved.error().Text());
-            return;
-        }
-        // The ticket stays out of the list in memory; data.cfg keeps it until
-        // the next save that succeeds.
+    // The ticket stays out of the list in memory either way; data.cfg keeps
+    // it until the next save that succeeds.
+    if (!saved && removeUser) {
         service.errorPage(true, i18n::T("setpin.main_label"), saved.error(),
                           [&service] { service.popupIsActive = false; }, window);
         return;
+    }
+    // A server's removal is only logged when the save fails; the page still
+    // follows the list, or the emptied main page would keep a card whose
+    // refresh has just been stopped.
+    if (!saved) {
+        global::Log(saved.error().Text());
     }
     // The confirmation is closed in either case, also when the start page
     // comes next.
@@ -112,15 +114,18 @@ void Service::removeTicket(const store::TicketRef& ticket, bool removeUser, Wind
 
 // The ticket is looked up under the same exclusive lock that removes it: a
 // position found earlier could by then name another account, when the user
-// deleted a card in front of it meanwhile.
-bool Service::removeTokenUID(const std::string& tokenUID, Window* window)
+// deleted a card in front of it meanwhile. The address is part of the match,
+// since another organisation may have given its own account the same token
+// UID.
+bool Service::removeTokenUID(const std::string& address, const std::string& tokenUID, Window* window)
 {
     if (tokenUID.empty()) {
         return false;
     }
-    const Removal removal = eraseTicket(*this, [&tokenUID](const auto& tickets) -> std::int64_t {
-        const auto it = std::find_if(tickets.begin(), tickets.end(),
-                                     [&tokenUID](const auto& t) { return t && t->AT.TokenUID == tokenUID; });
+    const Removal removal = eraseTicket(*this, [&address, &tokenUID](const auto& tickets) -> std::int64_t {
+        const auto it = std::find_if(tickets.begin(), tickets.end(), [&address, &tokenUID](const auto& t) {
+            return t && t->AT.Address == address && t->AT.TokenUID == tokenUID;
+        });
         return it == tickets.end() ? -1 : it - tickets.begin();
     });
     finish(*this, removal, false, window);

@@ -45,12 +45,12 @@ std::optional<CodeSource> ticketAt(Service& service, std::int64_t position)
     return std::optional<CodeSource>(std::in_place, *tickets[position]);
 }
 
-std::optional<CodeSource> ticketWithToken(Service& service, std::string_view tokenUID)
+std::optional<CodeSource> ticketWithToken(Service& service, std::string_view address, std::string_view tokenUID)
 {
     auto reader = service.RLocker();
     std::lock_guard lock(reader);
     for (const auto& ticket : service.Data.Tickets) {
-        if (ticket && ticket->AT.TokenUID == tokenUID) {
+        if (ticket && ticket->AT.Address == address && ticket->AT.TokenUID == tokenUID) {
             return std::optional<CodeSource>(std::in_place, *ticket);
         }
     }
@@ -140,14 +140,14 @@ std::string Service::updateHotpCode(std::int64_t position)
     return ticket ? hotpShown(**ticket, position) : std::string();
 }
 
-std::string Service::totpToken(std::string_view tokenUID)
+std::string Service::totpToken(std::string_view address, std::string_view tokenUID)
 {
-    return totpToken(tokenUID, clock().Now());
+    return totpToken(address, tokenUID, clock().Now());
 }
 
-std::string Service::totpToken(std::string_view tokenUID, TimePoint now)
+std::string Service::totpToken(std::string_view address, std::string_view tokenUID, TimePoint now)
 {
-    const auto ticket = ticketWithToken(*this, tokenUID);
+    const auto ticket = ticketWithToken(*this, address, tokenUID);
     return ticket ? totpCode(**ticket, now) : std::string();
 }
 

@@ -2,6 +2,8 @@
 // window. Queries consider push tickets only ("mobileauth") and report the
 // first match in store order together with the ticket object, so a change
 // made later reaches that ticket even when others moved in front of it.
+// Every query a server's answer drives matches the server's address as well
+// as the token UID: two organisations may well number their tokens alike.
 
 #include <ctime>
 #include <mutex>
@@ -37,9 +39,11 @@ Service::PushTicket Service::checktokenState(parseurl::StateAuthToken state)
     return firstPushTicket(*this, [state](const parseurl::OtpURL& t) { return t.PAT.State == state; });
 }
 
-Service::PushTicket Service::checkPushtokenUID(std::string_view tokenUID)
+Service::PushTicket Service::checkPushtokenUID(std::string_view address, std::string_view tokenUID)
 {
-    return firstPushTicket(*this, [tokenUID](const parseurl::OtpURL& t) { return t.AT.TokenUID == tokenUID; });
+    return firstPushTicket(*this, [address, tokenUID](const parseurl::OtpURL& t) {
+        return t.AT.Address == address && t.AT.TokenUID == tokenUID;
+    });
 }
 
 bool Service::checkAddress(const PushTicket& shown, std::string_view address)
@@ -52,12 +56,12 @@ bool Service::checkAddress(const PushTicket& shown, std::string_view address)
     return shown.ticket->AT.Address == address;
 }
 
-store::TicketRef Service::ticketByTokenUID(std::string_view tokenUID)
+store::TicketRef Service::ticketByTokenUID(std::string_view address, std::string_view tokenUID)
 {
     auto reader = RLocker();
     std::lock_guard lock(reader);
     for (const auto& t : Data.Tickets) {
-        if (t && t->AT.TokenUID == tokenUID) {
+        if (t && t->AT.Address == address && t->AT.TokenUID == tokenUID) {
             return t;
         }
     }

@@ -144,10 +144,12 @@ public:
     // The HOTP code once activeHotpMap has an entry for `position`, the mask
     // before that.
     std::string updateHotpCode(std::int64_t position);
-    // The TOTP code of the first ticket whose AT.TokenUID is `tokenUID`;
-    // empty when none is.
-    std::string totpToken(std::string_view tokenUID);
-    std::string totpToken(std::string_view tokenUID, std::chrono::system_clock::time_point now);
+    // The TOTP code of the first ticket of the server `address` whose
+    // AT.TokenUID is `tokenUID`; empty when none is. Token UIDs are numbered
+    // by each server on its own, so only the pair names one account.
+    std::string totpToken(std::string_view address, std::string_view tokenUID);
+    std::string totpToken(std::string_view address, std::string_view tokenUID,
+                          std::chrono::system_clock::time_point now);
     // Advances the HOTP counter of the ticket at `position` by one under the
     // exclusive lock, then saves the tickets. The save's failure is returned
     // for the caller to ignore: the counter stays advanced in memory and
@@ -282,10 +284,11 @@ public:
     // The same for a ticket object, wherever it stands by now; nothing
     // happens to the store when it is already gone.
     void removeTicket(const store::TicketRef& ticket, bool removeUser, Window* window);
-    // Deletes the first ticket whose AT.TokenUID is `tokenUID` (an empty one
-    // matches none), found and removed in one locked step, then saves as
-    // removeToken does for a server's removal. False when no ticket has it.
-    bool removeTokenUID(const std::string& tokenUID, Window* window);
+    // Deletes the first ticket of the server `address` whose AT.TokenUID is
+    // `tokenUID` (an empty one matches none), found and removed in one locked
+    // step, then saves as removeToken does for a server's removal. False when
+    // no ticket of that server has it.
+    bool removeTokenUID(const std::string& address, const std::string& tokenUID, Window* window);
 
     // --- removed-tokens sync (accounts/removeTokenSurvey.cpp) ---------------
 
@@ -370,12 +373,15 @@ public:
     // The first push ticket whose PAT.State is `state`. A ticket in
     // StateRequestShown means a login-request window is on screen.
     PushTicket checktokenState(parseurl::StateAuthToken state);
-    // The first push ticket whose AT.TokenUID is `tokenUID`.
-    PushTicket checkPushtokenUID(std::string_view tokenUID);
+    // The first push ticket of the server `address` whose AT.TokenUID is
+    // `tokenUID`. Another server's ticket with the same token UID is never
+    // found: a server acts only on its own accounts.
+    PushTicket checkPushtokenUID(std::string_view address, std::string_view tokenUID);
     // True when the found ticket belongs to the server `address`.
     bool checkAddress(const PushTicket& shown, std::string_view address);
-    // The first ticket of any kind whose AT.TokenUID is `tokenUID`, or null.
-    store::TicketRef ticketByTokenUID(std::string_view tokenUID);
+    // The first ticket of any kind of the server `address` whose
+    // AT.TokenUID is `tokenUID`, or null.
+    store::TicketRef ticketByTokenUID(std::string_view address, std::string_view tokenUID);
     // Changes of a ticket's push state, under the exclusive lock; nothing for
     // a null ticket. They reach the file with the next save.
     void setPushState(const store::TicketRef& ticket, parseurl::StateAuthToken state);

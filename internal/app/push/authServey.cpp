@@ -170,7 +170,7 @@ bool Service::checkAvailabilityPushToken(const client::List& list, const std::st
         return false;
     }
     const auto tokenUID = elementTokenUID(list.front());
-    if (!tokenUID || checkPushtokenUID(*tokenUID).found) {
+    if (!tokenUID || checkPushtokenUID(address, *tokenUID).found) {
         return false;
     }
     setPushState(checktokenState(parseurl::StateRequestShown).ticket, parseurl::StateRequestWithdrawn);
@@ -187,7 +187,7 @@ void Service::openPushPopUp(const client::List& list, const std::string& address
         if (!tokenUID || checktokenState(parseurl::StateRequestShown).found) {
             continue;
         }
-        const PushTicket ticket = checkPushtokenUID(*tokenUID);
+        const PushTicket ticket = checkPushtokenUID(address, *tokenUID);
         if (!ticket.found) {
             continue;
         }

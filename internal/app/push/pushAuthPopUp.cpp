@@ -130,7 +130,7 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
                               Window* window)
 {
     const auto request = readPendingRequest(element);
-    const store::TicketRef recordRef = request ? ticketByTokenUID(request->tokenUID) : nullptr;
+    const store::TicketRef recordRef = request ? ticketByTokenUID(address, request->tokenUID) : nullptr;
     if (!request || !recordRef || !shown.ticket) {
         return nullptr;
     }
@@ -221,7 +221,7 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
         pushAnswerUnderWay = true;
         pushauth::AnswerData sent = *data;
         if (approve) {
-            sent["totp"] = totpToken(tokenUID);
+            sent["totp"] = totpToken(address, tokenUID);
             requestWithResponse(ticket, period, i18n::T("auth.success"), true, std::move(sent),
                                 parseurl::StateApproved, details, window);
         } else {

@@ -209,19 +209,22 @@ TEST(HotpMapTest, EntriesGoFromAbsentToTrueAndFalse)
 
 TEST_F(OtpCodeTest, TotpTokenFindsTheFirstTicketWithTheToken)
 {
+    const std::string server = "https://push.example";
     OtpURL other = ticket("totp", base32("12345678901234567890123456789012"), "SHA256", 8);
+    other.AT.Address = server;
     other.AT.TokenUID = "tok-2";
     OtpURL first = ticket("hotp", kRfcSecret, "SHA1", 8);  // any kind gives its TOTP code
+    first.AT.Address = server;
     first.AT.TokenUID = "tok-1";
     OtpURL second = other;
     second.AT.TokenUID = "tok-1";
     add({other, first, second});
 
-    EXPECT_EQ(service->totpToken("tok-1", at(59)), "94287082");
-    EXPECT_EQ(service->totpToken("tok-2", at(59)), "46119246");
-    EXPECT_EQ(service->totpToken("tok-3", at(59)), "");
-    EXPECT_EQ(service->totpToken("TOK-1", at(59)), "");
-    EXPECT_EQ(service->totpToken("", at(59)), "");
+    EXPECT_EQ(service->totpToken(server, "tok-1", at(59)), "94287082");
+    EXPECT_EQ(service->totpToken(server, "tok-2", at(59)), "46119246");
+    EXPECT_EQ(service->totpToken(server, "tok-3", at(59)), "");
+    EXPECT_EQ(service->totpToken(server, "TOK-1", at(59)), "");
+    EXPECT_EQ(service->totpToken(server, "", at(59)), "");
 }
 
 TEST_F(OtpCodeTest, IncrementCounterStepsAndSaves)

@@ -32,7 +32,11 @@ global::Result<client::List> RemovedTokens::RemoveTokensRequest(const std::strin
     if (!response) {
         return std::unexpected(response.error());
     }
-    return convertRTanswer(response->Body, response->StatusCode, response->Status);
+    auto removed = convertRTanswer(response->Body, response->StatusCode, response->Status);
+    if (removed) {
+        client::KeepAskedTokens(*removed, tokenUIDs);
+    }
+    return removed;
 }
 
 }  // namespace removedtokens

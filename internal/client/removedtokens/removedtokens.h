@@ -19,8 +19,10 @@ public:
     client::HTTPClient Client;
 
     // Posts the token identifiers to "/getRemovedTokens" and returns the
-    // server's "tokens" list, its elements unexamined. Cancelling `stop` ends
-    // a pending request at once with an error that Is(client::ErrCanceled()).
+    // server's "tokens" list, its elements unexamined, less those naming a
+    // token that was not asked about (client::KeepAskedTokens). Cancelling
+    // `stop` ends a pending request at once with an error that
+    // Is(client::ErrCanceled()).
     global::Result<client::List> RemoveTokensRequest(const std::string& address,
                                                      const std::vector<std::string>& tokenUIDs,
                                                      std::stop_token stop = {}) const;

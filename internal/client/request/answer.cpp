@@ -1,5 +1,6 @@
 #include "client/request/answer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "global/jsonread.h"
@@ -115,6 +116,18 @@ global::Result<List> ConvertListAnswer(std::string_view body, long statusCode, c
         return global::Fail("the server's answer has no \"" + std::string(key) + "\" list");
     }
     return std::move(it->second.get_ref<List&>());
+}
+
+void KeepAskedTokens(List& list, const std::vector<std::string>& asked)
+{
+    std::erase_if(list, [&asked](const Value& element) {
+        if (!element.is_object()) {
+            return false;
+        }
+        const auto it = element.find("tokenUID");
+        return it != element.end() && it->is_string() &&
+               std::find(asked.begin(), asked.end(), it->get_ref<const std::string&>()) == asked.end();
+    });
 }
 
 }  // namespace client

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,5 +48,12 @@ global::Error ServerError(const Map& answer, const std::string& fallback);
 // any other status the status text alone (the body is not read).
 global::Result<List> ConvertListAnswer(std::string_view body, long statusCode, const std::string& status,
                                        std::string_view key);
+
+// Drops the elements of a server's list that name a token ("tokenUID" as a
+// text) which was not among the `asked` tokens of the request: a server
+// answers only for the tokens it was sent, never for another server's
+// account that happens to carry the same token UID. Elements naming no
+// token stay, for the caller to judge as before.
+void KeepAskedTokens(List& list, const std::vector<std::string>& asked);
 
 }  // namespace client

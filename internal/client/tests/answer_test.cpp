@@ -156,4 +156,25 @@ TEST(ConvertListAnswer, FollowsTheStatus)
     }
 }
 
+// Only elements that name a token outside the question go; what names no
+// token is left for the caller, in its order.
+TEST(KeepAskedTokens, DropsTokensThatWereNotAsked)
+{
+    client::List list = nlohmann::json::parse(R"([
+        {"tokenUID":"t1","n":1}, {"tokenUID":"t9"}, {"tokenUID":"T1"}, {"tokenUID":""},
+        {"tokenUID":7}, {"other":"t9"}, "t9", null, {"tokenUID":"t2","n":2}, {"tokenUID":"t1 "}
+    ])");
+    client::KeepAskedTokens(list, {"t1", "t2"});
+    EXPECT_EQ(nlohmann::json(list), nlohmann::json::parse(R"([
+        {"tokenUID":"t1","n":1}, {"tokenUID":7}, {"other":"t9"}, "t9", null, {"tokenUID":"t2","n":2}
+    ])"));
+
+    // An empty token that was asked about stays; nothing asked keeps none.
+    client::List empty = nlohmann::json::parse(R"([{"tokenUID":""},{"tokenUID":"t1"}])");
+    client::KeepAskedTokens(empty, {""});
+    EXPECT_EQ(nlohmann::json(empty), nlohmann::json::parse(R"([{"tokenUID":""}])"));
+    client::KeepAskedTokens(empty, {});
+    EXPECT_TRUE(empty.empty());
+}
+
 }  // namespace

@@ -23,7 +23,9 @@ protected:
 
 TEST_F(RemovedTokensTest, ReturnsTheRemovedTokens)
 {
-    server.SetReply({200, R"({"tokens":[{"tokenUID":"t2","reason":"revoked"},{"tokenUID":3}],"total":2})"});
+    // "t9" was not asked about: another server's account may carry it.
+    server.SetReply(
+        {200, R"({"tokens":[{"tokenUID":"t9"},{"tokenUID":"t2","reason":"revoked"},{"tokenUID":3}],"total":2})"});
     const auto got = rt.RemoveTokensRequest(server.Address() + "/", {"t1", "t2"});
     ASSERT_TRUE(got.has_value()) << got.error().Text();
     ASSERT_EQ(got->size(), 2u);

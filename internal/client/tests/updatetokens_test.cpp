@@ -25,7 +25,9 @@ protected:
 
 TEST_F(UpdateTokensTest, ReturnsThePendingRequestsAsGenericValues)
 {
-    server.SetReply({200, R"({"availableTokens":[{"tokenUID":"t1","sessionID":"s","metadata":"m",)"
+    // "t3" was not asked about: another server's account may carry it.
+    server.SetReply({200, R"({"availableTokens":[{"tokenUID":"t3","sessionID":"s"},)"
+                          R"({"tokenUID":"t1","sessionID":"s","metadata":"m",)"
                           R"("time":1700000000.75},"odd"],"other":{"x":1}})"});
     const auto reply = utc.UpdateTokensRequest(server.Address(), {"t1", "t2"});
     EXPECT_EQ(reply.Address, server.Address());

@@ -31,7 +31,11 @@ Reply UpdateTokenClient::UpdateTokensRequest(const std::string& address,
     if (!response) {
         return Reply{address, std::unexpected(response.error())};
     }
-    return Reply{address, convertPushBody(response->Body, response->StatusCode, response->Status)};
+    auto requests = convertPushBody(response->Body, response->StatusCode, response->Status);
+    if (requests) {
+        client::KeepAskedTokens(*requests, tokenUIDs);
+    }
+    return Reply{address, std::move(requests)};
 }
 
 }  // namespace updatetokens

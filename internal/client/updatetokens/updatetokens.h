@@ -27,8 +27,9 @@ public:
     client::HTTPClient Client;
 
     // Posts the token identifiers to "/updateTokens". The list elements are
-    // handed up unexamined. Cancelling `stop` ends a pending request at once
-    // with an error that Is(client::ErrCanceled()).
+    // handed up unexamined, less those naming a token that was not asked
+    // about (client::KeepAskedTokens). Cancelling `stop` ends a pending
+    // request at once with an error that Is(client::ErrCanceled()).
     Reply UpdateTokensRequest(const std::string& address, const std::vector<std::string>& tokenUIDs,
                               std::stop_token stop = {}) const;
 };

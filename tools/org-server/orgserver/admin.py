@@ -24,7 +24,8 @@ def create(org, body):
                            name=_str(body, "account", "user@example.org"),
                            otp_type=_str(body, "type", "totp"), digits=_int(body, "digits", 6),
                            period=_int(body, "period", 30), algorithm=_str(body, "algorithm", "SHA1"),
-                           counter=_int(body, "counter", 0))
+                           counter=_int(body, "counter", 0),
+                           token_uid=None if body.get("tokenUID") is None else _str(body, "tokenUID"))
 
 
 def push(org, body):

@@ -92,18 +92,27 @@ class Organisation:
     # --- control side ---
 
     def create(self, kind="mobileotp", issuer="Demo Org", name="user@example.org",
-               otp_type="totp", digits=6, period=30, algorithm="SHA1", counter=0) -> dict:
-        """A new account and its activation; the answer holds the link to paste."""
+               otp_type="totp", digits=6, period=30, algorithm="SHA1", counter=0,
+               token_uid=None) -> dict:
+        """A new account and its activation; the answer holds the link to paste.
+        `token_uid` chooses the token's UID (a random one by default), as an
+        organisation that numbers its tokens would."""
         validate_new_account(kind, otp_type, digits, period, algorithm, counter)
         if not issuer.strip() or not name.strip():
             raise Refused("issuer and account name must not be empty")
+        if token_uid is not None and not token_uid:
+            raise Refused("tokenUID must not be empty")
         account = Account(kind=kind, issuer=issuer, name=name, otp_type=otp_type,
                           digits=digits, period=period, algorithm=algorithm, counter=counter)
+        if token_uid is not None:
+            account.token_uid = token_uid
         if kind == "mobileauth":
             account.authkey = secrets.token_urlsafe(32)
         key = sealing.new_key()
         request_id = sealing.new_request_id()
         with self._lock:
+            if account.token_uid in self._accounts:
+                raise Refused("an account with that token exists")
             self._accounts[account.token_uid] = account
             self._activations[sealing.clean_id(request_id)] = (key, account)
         return {"link": sealing.activation_link(request_id, self.address, key),

@@ -281,8 +281,8 @@ protected:
                  service->Unlock();
                  const nlohmann::json request = {
                      {"tokenUID", "uid-1"}, {"sessionID", "s"}, {"metadata", "Login"}, {"time", 1700000000}};
-                 service->pushAuthPopUp(service->checkPushtokenUID("uid-1"), "http://127.0.0.1:9", request,
-                                        window.get())
+                 service->pushAuthPopUp(service->checkPushtokenUID("http://127.0.0.1:9", "uid-1"),
+                                        "http://127.0.0.1:9", request, window.get())
                      ->Show();
                  advance(1s);  // its buttons come alive a second after it appears
              },

@@ -69,7 +69,7 @@ bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
         if (service.ticketCount() == 1) {
             addAccount(service, "Example Corp", "anna", {"https://auth.example.org", "key", "mobileauth", "uid-1"});
         }
-        const auto shown = service.checkPushtokenUID("uid-1");
+        const auto shown = service.checkPushtokenUID("https://auth.example.org", "uid-1");
         service.pushAuthPopUp(shown, "https://auth.example.org", kRequest, window.get())->Show();
         // Its buttons come alive a second after it appears.
         clock->Advance(1s);

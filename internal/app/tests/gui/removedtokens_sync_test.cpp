@@ -1,7 +1,9 @@
 // The removed-tokens sync against real loopback servers: what is asked, what
 // each answer deletes, and that a pending question never holds up shutdown.
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -153,6 +155,71 @@ TEST_F(RemovedTokensSyncTest, EveryAccountRemovedShowsTheStartPage)
     EXPECT_TRUE(savedTickets().empty());
     EXPECT_EQ(clock->Pending(), 0u) << "the main page's timers must stop";
 }
+
+// The server withdraws the only account while data.cfg cannot be written:
+// the start page shows as after any removal, not the emptied list's last
+// card with its refresh stopped.
+TEST_F(RemovedTokensSyncTest, LastAccountRemovedWithAFailedSaveShowsTheStartPage)
+{
+    clienttest::TestServer server;
+    server.SetReply({200, R"({"tokens":[{"tokenUID":"u1"}]})"});
+    server.Hold();
+    addAccounts({{"a", server.Address(), "u1"}});
+    // A folder where data.cfg belongs: the save cannot put its file there.
+    std::filesystem::remove(dataFile());
+    std::filesystem::create_directories(dataFile());
+    unlocked();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_EQ(page(), "mainPage");
+
+    ::testing::internal::CaptureStderr();
+    server.Release();
+    ASSERT_TRUE(workersDone());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(page(), "startPage");
+    EXPECT_EQ(window->findChild<AccountList*>("accountList"), nullptr);
+    EXPECT_TRUE(accountsInStore().empty());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(clock->Pending(), 0u) << "the main page's timers must stop";
+}
+
+// Two organisations that both gave a token the UID "7": each answer acts on
+// its own server's accounts only, and a token the server was not asked
+// about is none of its business. B's account comes first, where a lookup
+// by token UID alone would find it.
+struct SameTokenCase {
+    const char* what;
+    const char* answerOfA;  // "tokens" of A's answer; B lists nothing
+    std::vector<std::string> left;
+};
+
+void PrintTo(const SameTokenCase& c, std::ostream* os) { *os << c.what; }
+
+class RemovedSameTokenTest : public RemovedTokensSyncTest, public ::testing::WithParamInterface<SameTokenCase> {};
+
+TEST_P(RemovedSameTokenTest, EachServerRemovesOnlyItsOwnAccounts)
+{
+    clienttest::TestServer a;
+    clienttest::TestServer b;
+    a.SetReply({200, std::string(R"({"tokens":)") + GetParam().answerOfA + "}"});
+    b.SetReply({200, R"({"tokens":[]})"});
+    addAccounts({{"b7", b.Address(), "7"}, {"b-only", b.Address(), "x"}, {"a7", a.Address(), "7"},
+                 {"a-keep", a.Address(), "k"}});
+    unlocked();
+    ASSERT_TRUE(workersDone());
+    ASSERT_EQ(a.Requests().size(), 1u);
+    EXPECT_EQ(a.Requests()[0].Body, R"({"tokenUIDs":["7","k"]})");
+    EXPECT_EQ(accountsInStore(), GetParam().left);
+    EXPECT_EQ(savedAccounts(), GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, RemovedSameTokenTest,
+    ::testing::Values(SameTokenCase{"A withdraws its 7", R"([{"tokenUID":"7"}])", {"b7", "b-only", "a-keep"}},
+                      SameTokenCase{"A names B's token", R"([{"tokenUID":"x"}])", {"b7", "b-only", "a7", "a-keep"}},
+                      SameTokenCase{"A names its 7 twice", R"([{"tokenUID":"7"},{"tokenUID":"7"}])",
+                                    {"b7", "b-only", "a-keep"}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Both questions are open at the same time; each answer deletes its own
 // server's account.
