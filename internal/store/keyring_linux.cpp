@@ -211,4 +211,16 @@ Status Keyring::Store(const DeviceKey& key, std::string_view keyId)
     return {};
 }
 
+Status Keyring::Remove(std::string_view keyId)
+{
+    Attributes attributes(attributesFor(keyId));
+    GError* error = nullptr;
+    // False without an error means nothing matched.
+    (void)Libsecret().service_clear_sync(handle_->service, deviceKeySchema(), attributes.p, nullptr, &error);
+    if (error != nullptr) {
+        return Fail("keyring: removing the device key failed: " + takeMessage(error));
+    }
+    return {};
+}
+
 }  // namespace store

@@ -39,4 +39,16 @@ global::Result<KeyKind> deviceKeyForSave(DeviceKey& key);
 // answers and is unlocked, the move of a key file into it.
 global::Status deviceKeyForBlock(KeyKind kind, const KeyId& id, DeviceKey& key);
 
+// The first step of a key replacement: a new random key, kept beside the
+// current one in the same place (the current one is found or made as for a
+// save). `oldId` names the current key for dropOldDeviceKey.
+global::Result<KeyKind> keepNewDeviceKey(DeviceKey& fresh, KeyId& oldId);
+
+// The last step: the replaced key goes, once the blocks made with the new
+// one are in place.
+global::Status dropOldDeviceKey(KeyKind kind, const KeyId& oldId);
+
+// Removes every device key of ours, from the key file and from the keyring.
+global::Status forgetDeviceKeys();
+
 }  // namespace store
