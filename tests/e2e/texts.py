@@ -27,6 +27,10 @@ TEXTS = {
         "decline": "Decline",
         "successful": "Successful",
         "declined": "Declined",
+        "back": "Back",
+        "error_details": "Error details",
+        "device_key_title": "The device key cannot be read",
+        "device_key_help": "Unlock the keyring, or put the key file back where it was",
     },
     "ru": {
         "set_pin_heading": "Установите PIN-код",
@@ -53,5 +57,9 @@ TEXTS = {
         "decline": "Отклонить",
         "successful": "Успешно",
         "declined": "Отклонено",
+        "back": "Назад",
+        "error_details": "Текст ошибки",
+        "device_key_title": "Не удаётся прочитать ключ устройства",
+        "device_key_help": "Разблокируйте связку ключей или верните файл ключа на прежнее место",
     },
 }
