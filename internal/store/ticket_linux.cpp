@@ -37,7 +37,6 @@
 namespace store {
 
 const global::Error ErrProtectInvalidData = global::Error::New("The data is invalid.");
-const global::Error ErrDeviceKeyUnavailable = global::Error::New("the device key cannot be read");
 
 namespace {
 
@@ -272,8 +271,13 @@ Result<Bytes> openSealed(const BlockKeys& keys, std::span<const unsigned char> b
     return plain;
 }
 
+// The keyring's own errors match ErrDeviceKeyUnavailable already and keep
+// their identity; the others get it here.
 std::unexpected<global::Error> keyUnavailable(const global::Error& cause)
 {
+    if (cause.Is(ErrDeviceKeyUnavailable)) {
+        return std::unexpected(cause);
+    }
     return std::unexpected(global::Error::Wrap(cause.Text(), ErrDeviceKeyUnavailable));
 }
 
