@@ -247,7 +247,7 @@ TEST_F(SetPinTest, PinChangeWhoseSaveFailsKeepsTheOldPin)
     typeText("pinEntry", "222222");
     typeText("pinRepeatEntry", "222222");
     click("setPinOk");
-    EXPECT_EQ(window->Content()->objectName(), "errorPage");
+    ASSERT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "The new PIN code was not saved; the old one stays in force");
     EXPECT_EQ(service->pin, "111111");
 
