@@ -112,7 +112,7 @@ void BM_BarePBKDF2(benchmark::State& state)
 }
 BENCHMARK(BM_BarePBKDF2)->Unit(benchmark::kMillisecond);
 
-// The stretch alone, at the cost new files get (N = 2^15, r = 8, p = 1).
+// The stretch alone, at the cost new files get (N = 2^14, r = 8, p = 1).
 void BM_BareScrypt(benchmark::State& state)
 {
     const store::PinStretch cost;

@@ -34,10 +34,10 @@ global::Result<std::vector<unsigned char>> unprotectData(std::span<const unsigne
 // The cost of stretching the entropy once more where the platform needs it
 // (scrypt: N = 2^logN, r, p). Each block keeps the cost it was made with, so
 // raising it leaves older blocks readable; new blocks take the cost set
-// here, by default about a tenth of a second on a desktop of today with
-// 32 MiB of memory. Only tests lower it, to keep their many saves quick.
+// here, by default about a tenth of a second of one core of a 2 GHz desktop
+// and 16 MiB of memory. Only tests lower it, to keep their many saves quick.
 struct PinStretch {
-    unsigned char logN = 15;
+    unsigned char logN = 14;
     unsigned char r = 8;
     unsigned char p = 1;
 };

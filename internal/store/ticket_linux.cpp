@@ -67,9 +67,14 @@ constexpr unsigned kMaxR = 32;
 constexpr unsigned kMaxP = 16;
 constexpr std::uint64_t kMaxScryptMemory = std::uint64_t{1} << 30;
 
+constexpr std::uint32_t packCost(const PinStretch& cost)
+{
+    return (std::uint32_t{cost.logN} << 16) | (std::uint32_t{cost.r} << 8) | cost.p;
+}
+
 // The cost of new blocks. Only tests lower it; the cost of every block is in
 // its header, so any setting opens any block.
-std::atomic<std::uint32_t> newBlockCost{(15u << 16) | (8u << 8) | 1u};
+std::atomic<std::uint32_t> newBlockCost{packCost(PinStretch{})};
 
 // HKDF labels; each derived key serves one purpose only.
 constexpr std::string_view kLabelKeyId = "vestrel-2fa-desktop device key id v1";
@@ -153,7 +158,7 @@ Status scrypt(std::span<const unsigned char> entropy, std::span<const unsigned c
     std::uint64_t n = std::uint64_t{1} << cost.logN;
     std::uint32_t r = cost.r;
     std::uint32_t p = cost.p;
-    // OpenSSL's own ceiling is 32 MiB, below what N = 2^15, r = 8 needs.
+    // OpenSSL's own ceiling is 32 MiB, which a raised cost would pass.
     std::uint64_t maxMemory = kMaxScryptMemory + (std::uint64_t{1} << 20);
     OSSL_PARAM params[] = {
         Crypto().param_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, const_cast<unsigned char*>(entropy.data()),
@@ -396,7 +401,7 @@ Result<Bytes> unprotectData(std::span<const unsigned char> block, std::span<cons
 
 void SetPinStretch(const PinStretch& cost)
 {
-    newBlockCost = (std::uint32_t{cost.logN} << 16) | (std::uint32_t{cost.r} << 8) | cost.p;
+    newBlockCost = packCost(cost);
 }
 
 struct DeviceKeyReplacement::State {
