@@ -36,7 +36,9 @@ global::Result<KeyKind> deviceKeyForSave(DeviceKey& key);
 
 // The key that protected an existing block, from the place its header names;
 // never creates a key and never writes anything except, where the keyring
-// answers and is unlocked, the move of a key file into it.
+// answers and is unlocked, the move of a key file into it, and the end of a
+// key replacement cut short (the waiting key file that opens the block
+// takes the key file's place).
 global::Status deviceKeyForBlock(KeyKind kind, const KeyId& id, DeviceKey& key);
 
 // The first step of a key replacement: a new random key, kept beside the
