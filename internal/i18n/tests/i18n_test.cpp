@@ -93,9 +93,10 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     const auto& ru = table.at("ru");
     const auto& en = table.at("en");
     // The program's 92 texts and the 19 names of its icon buttons, entries,
-    // lists and pop-ups for screen readers, and the title of a failed re-read
-    // of the ticket file.
-    EXPECT_EQ(ru.size(), 112u);
+    // lists and pop-ups for screen readers, the title of a failed re-read of
+    // the ticket file, and the three texts of an unreadable device key and a
+    // PIN change that was not saved.
+    EXPECT_EQ(ru.size(), 115u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;
