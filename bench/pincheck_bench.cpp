@@ -1,11 +1,14 @@
 // The cost of one PIN check on the PIN entry page: decrypting the stored
 // text of a 100-account store, with the right PIN and with a wrong one, and
-// beside it the floor of that check: the bare key derivation it starts
-// with (PBKDF2-HMAC-SHA256, 4,096 rounds, 32 bytes), so one run gives the
-// ratio.
+// beside it the floor of that check: the bare key derivations it makes
+// (PBKDF2-HMAC-SHA256, 4,096 rounds, 32 bytes; then on Linux the scrypt
+// stretch of the block, at the cost new files get), so one run gives the
+// ratio. The same check at the cheap test cost stands for the check without
+// the stretch, as files were before it.
 
 #include "sampleaccounts.h"
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,7 +31,8 @@ namespace {
 
 constexpr std::string_view kPin = "482916";
 
-const testsupport::ScopedDataHome dataHome;
+// The stretch the program ships with, not the cheap one of the tests.
+const testsupport::ScopedDataHome dataHome{testsupport::ScopedDataHome::Stretch::AsShipped};
 
 std::string storedText(int tickets)
 {
@@ -59,6 +63,25 @@ void BM_PinCheckRight100(benchmark::State& state)
 }
 BENCHMARK(BM_PinCheckRight100)->Unit(benchmark::kMillisecond);
 
+// The check of a file whose block is stretched at the tests' cost: all but
+// the stretch, about what a check cost before it.
+void BM_PinCheckRight100Unstretched(benchmark::State& state)
+{
+    store::SetPinStretch(store::PinStretch{.logN = 1, .r = 1, .p = 1});
+    const std::string text = storedText(100);
+    store::SetPinStretch(store::PinStretch{});
+    store::Service s;
+    for (auto _ : state) {
+        auto st = s.DecryptData(kPin, app::salt, text);
+        if (!st) {
+            state.SkipWithError(st.error().Text().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(st);
+    }
+}
+BENCHMARK(BM_PinCheckRight100Unstretched)->Unit(benchmark::kMillisecond);
+
 void BM_PinCheckWrong100(benchmark::State& state)
 {
     const std::string text = storedText(100);
@@ -88,6 +111,25 @@ void BM_BarePBKDF2(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BarePBKDF2)->Unit(benchmark::kMillisecond);
+
+// The stretch alone, at the cost new files get (N = 2^14, r = 8, p = 1).
+void BM_BareScrypt(benchmark::State& state)
+{
+    const store::PinStretch cost;
+    const unsigned char entropy[32] = {1};
+    const unsigned char salt[16] = {2};
+    unsigned char key[32];
+    for (auto _ : state) {
+        if (EVP_PBE_scrypt(reinterpret_cast<const char*>(entropy), sizeof entropy, salt, sizeof salt,
+                           std::uint64_t{1} << cost.logN, cost.r, cost.p, std::uint64_t{1} << 30, key,
+                           sizeof key) != 1) {
+            state.SkipWithError("EVP_PBE_scrypt failed");
+            break;
+        }
+        benchmark::DoNotOptimize(key);
+    }
+}
+BENCHMARK(BM_BareScrypt)->Unit(benchmark::kMillisecond);
 
 // The parts of the check after the derivation, one by one, on the same
 // store: where the time above the bare derivation goes.

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kPin = "135790";
 constexpr std::string_view kSalt{"\x10\x0f\x0e\x0d\x0c\x0b\x0a\x09\x08\x07\x06\x05\x04\x03\x02\x01", 16};
 
-const testsupport::ScopedDataHome dataHome;
+const testsupport::ScopedDataHome dataHome{testsupport::ScopedDataHome::Stretch::AsShipped};
 
 void fill(store::Service& s, int tickets)
 {

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "store/ticket.h"
+
 namespace fuzz {
 
 namespace {
@@ -54,6 +56,8 @@ void useFixedDeviceKey()
     ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
     // Keeps a Secret Service, where one answers, out of the run.
     ::setenv("VESTREL_KEY_STORE", "file", 1);
+    // Every input would otherwise pay the PIN stretching a user pays once.
+    store::SetPinStretch(store::PinStretch{.logN = 10, .r = 8, .p = 1});
 }
 
 }  // namespace fuzz

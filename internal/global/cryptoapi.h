@@ -50,6 +50,8 @@ struct CryptoApi {
     decltype(&::EVP_KDF_derive) kdf_derive = nullptr;
     decltype(&::OSSL_PARAM_construct_utf8_string) param_construct_utf8_string = nullptr;
     decltype(&::OSSL_PARAM_construct_octet_string) param_construct_octet_string = nullptr;
+    decltype(&::OSSL_PARAM_construct_uint32) param_construct_uint32 = nullptr;
+    decltype(&::OSSL_PARAM_construct_uint64) param_construct_uint64 = nullptr;
     decltype(&::OSSL_PARAM_construct_end) param_construct_end = nullptr;
     // AES-GCM
     decltype(&::EVP_aes_128_gcm) aes_128_gcm = nullptr;

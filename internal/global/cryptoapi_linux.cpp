@@ -37,6 +37,8 @@ Status BindCrypto(CryptoApi& api)
     bind(api.kdf_derive, "EVP_KDF_derive");
     bind(api.param_construct_utf8_string, "OSSL_PARAM_construct_utf8_string");
     bind(api.param_construct_octet_string, "OSSL_PARAM_construct_octet_string");
+    bind(api.param_construct_uint32, "OSSL_PARAM_construct_uint32");
+    bind(api.param_construct_uint64, "OSSL_PARAM_construct_uint64");
     bind(api.param_construct_end, "OSSL_PARAM_construct_end");
     bind(api.aes_128_gcm, "EVP_aes_128_gcm");
     bind(api.aes_192_gcm, "EVP_aes_192_gcm");

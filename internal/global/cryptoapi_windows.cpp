@@ -30,6 +30,8 @@ Status BindCrypto(CryptoApi& api)
     api.kdf_derive = &::EVP_KDF_derive;
     api.param_construct_utf8_string = &::OSSL_PARAM_construct_utf8_string;
     api.param_construct_octet_string = &::OSSL_PARAM_construct_octet_string;
+    api.param_construct_uint32 = &::OSSL_PARAM_construct_uint32;
+    api.param_construct_uint64 = &::OSSL_PARAM_construct_uint64;
     api.param_construct_end = &::OSSL_PARAM_construct_end;
     api.aes_128_gcm = &::EVP_aes_128_gcm;
     api.aes_192_gcm = &::EVP_aes_192_gcm;

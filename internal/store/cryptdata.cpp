@@ -73,6 +73,18 @@ json toJSON(const UserData& data)
 
 Result<std::string> Service::EncryptData(std::string_view pin, std::string_view salt) const
 {
+    return encrypt(pin, salt, nullptr);
+}
+
+Result<std::string> Service::EncryptData(std::string_view pin, std::string_view salt,
+                                         const DeviceKeyReplacement& replacement) const
+{
+    return encrypt(pin, salt, &replacement);
+}
+
+Result<std::string> Service::encrypt(std::string_view pin, std::string_view salt,
+                                     const DeviceKeyReplacement* replacement) const
+{
     global::SecretString plain;
     try {
         json j;
@@ -90,7 +102,8 @@ Result<std::string> Service::EncryptData(std::string_view pin, std::string_view 
     if (!derived) {
         return std::unexpected(derived.error());
     }
-    auto block = protectData(std::span(reinterpret_cast<const unsigned char*>(plain.data()), plain.size()), key.bytes);
+    const auto bytes = std::span(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+    auto block = replacement != nullptr ? replacement->Protect(bytes, key.bytes) : protectData(bytes, key.bytes);
     if (!block) {
         return std::unexpected(Error::Wrap("procencryptdata: " + block.error().Text(), block.error()));
     }

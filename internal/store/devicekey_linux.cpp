@@ -28,6 +28,7 @@ using global::Status;
 
 constexpr std::string_view kFolderName = "vestrel-2fa-desktop";
 constexpr std::string_view kKeyFileName = "device.key";
+constexpr std::string_view kPendingFileName = "device.key.new";
 
 std::string sysMessage(int err) { return std::generic_category().message(err); }
 
@@ -228,6 +229,20 @@ Result<Placed> createKey(const fs::path& folder, const fs::path& path, DeviceKey
     return keyError(path, sysMessage(err));
 }
 
+// The private files of waiting keys whose writing was cut short. Only one
+// replacement runs at a time, so none of them is being written now.
+void removePendingLeftovers(const fs::path& folder)
+{
+    const std::string prefix = std::string(kPendingFileName) + ".";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            fs::remove(entry.path(), ec);
+        }
+    }
+}
+
 }  // namespace
 
 Status loadOrCreateDeviceKey(DeviceKey& key, LinkFile link)
@@ -296,6 +311,77 @@ Status loadDeviceKey(DeviceKey& key)
     if (!*found) {
         return keyError(path, "missing; the data was protected by another user or device");
     }
+    return {};
+}
+
+Status writePendingDeviceKey(const DeviceKey& key)
+{
+    auto folder = keyFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    if (auto made = makeKeyFolder(*folder); !made) {
+        return made;
+    }
+    const fs::path path = *folder / kPendingFileName;
+    removePendingLeftovers(*folder);
+    // Written under a private name and renamed: a waiting key file is either
+    // whole or absent, never a part of a key.
+    std::string tmpName = (*folder / (std::string(kPendingFileName) + ".XXXXXX")).native();
+    FileDescriptor fd(::mkstemp(tmpName.data()));  // O_EXCL, mode 0600
+    if (fd.get() < 0) {
+        return keyError(path, sysMessage(errno));
+    }
+    if (auto written = writeAndSync(fd.get(), key); !written) {
+        ::unlink(tmpName.c_str());
+        return keyError(path, written.error().Text());
+    }
+    if (::rename(tmpName.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmpName.c_str());
+        return keyError(path, sysMessage(err));
+    }
+    syncFolder(*folder);
+    return {};
+}
+
+Result<bool> readPendingDeviceKey(DeviceKey& key)
+{
+    auto folder = keyFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    return readKey(*folder / kPendingFileName, key);
+}
+
+Status promotePendingDeviceKey()
+{
+    auto folder = keyFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    const fs::path from = *folder / kPendingFileName;
+    const fs::path to = *folder / kKeyFileName;
+    // No waiting key: opening a block made with it has put it in place
+    // already.
+    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+        return keyError(to, sysMessage(errno));
+    }
+    syncFolder(*folder);
+    return {};
+}
+
+Status removePendingDeviceKey()
+{
+    auto folder = keyFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    const fs::path path = *folder / kPendingFileName;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return keyError(path, sysMessage(errno));
+    }
+    syncFolder(*folder);
     return {};
 }
 

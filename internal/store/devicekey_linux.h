@@ -46,4 +46,23 @@ global::Result<bool> readDeviceKeyFile(DeviceKey& key);
 // no failure.
 global::Status removeDeviceKeyFile();
 
+// The key that replaces the key file's during a key replacement waits in a
+// file of its own beside it ("device.key.new") until the blocks made with it
+// are in place; then it takes the key file's name in one rename, so at every
+// moment each block has its key on disk.
+
+// Writes the waiting key, whole and synced, replacing any left from an
+// earlier replacement that was cut short.
+global::Status writePendingDeviceKey(const DeviceKey& key);
+
+// Reads the waiting key if there is one: false when there is none.
+global::Result<bool> readPendingDeviceKey(DeviceKey& key);
+
+// Puts the waiting key in the key file's place; the old key is gone. No
+// waiting key is no failure: it took that place already.
+global::Status promotePendingDeviceKey();
+
+// Removes the waiting key file. A missing file is no failure.
+global::Status removePendingDeviceKey();
+
 }  // namespace store

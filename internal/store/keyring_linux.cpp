@@ -11,12 +11,17 @@
 
 #include "global/wipe.h"
 #include "store/secretapi_linux.h"
+#include "store/ticket.h"
 
 namespace store {
 
-const global::Error ErrNoKeyring = global::Error::New("no Secret Service answers on the session bus");
-const global::Error ErrKeyringLocked =
-    global::Error::New("the keyring that holds the device key is locked; unlock it and try again");
+// Defined here, ahead of the keyring's own errors, which match it too: the
+// order of definitions in one file is the order they are made in.
+const global::Error ErrDeviceKeyUnavailable = global::Error::New("the device key cannot be read");
+const global::Error ErrNoKeyring =
+    global::Error::Wrap("no Secret Service answers on the session bus", ErrDeviceKeyUnavailable);
+const global::Error ErrKeyringLocked = global::Error::Wrap(
+    "the keyring that holds the device key is locked; unlock it and try again", ErrDeviceKeyUnavailable);
 
 namespace {
 
@@ -207,6 +212,18 @@ Status Keyring::Store(const DeviceKey& key, std::string_view keyId)
     if (!Libsecret().service_store_sync(handle_->service, deviceKeySchema(), attributes.p,
                                      SECRET_COLLECTION_DEFAULT, kLabel, value.p, nullptr, &error)) {
         return Fail("keyring: storing the device key failed: " + takeMessage(error));
+    }
+    return {};
+}
+
+Status Keyring::Remove(std::string_view keyId)
+{
+    Attributes attributes(attributesFor(keyId));
+    GError* error = nullptr;
+    // False without an error means nothing matched.
+    (void)Libsecret().service_clear_sync(handle_->service, deviceKeySchema(), attributes.p, nullptr, &error);
+    if (error != nullptr) {
+        return Fail("keyring: removing the device key failed: " + takeMessage(error));
     }
     return {};
 }

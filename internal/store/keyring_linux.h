@@ -49,6 +49,11 @@ public:
     // service prompt the user.
     global::Status Store(const DeviceKey& key, std::string_view keyId);
 
+    // Deletes the device key with the given identifier, or every device key
+    // of this program when `keyId` is empty. Only unlocked items go; none
+    // matching is no failure.
+    global::Status Remove(std::string_view keyId);
+
 private:
     struct Handle;
     explicit Keyring(std::unique_ptr<Handle> handle);

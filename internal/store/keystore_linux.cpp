@@ -112,6 +112,17 @@ Status fromFileOrKeyring(const KeyId& id, DeviceKey& key)
     if (!inFile) {
         return std::unexpected(inFile.error());
     }
+    // A replacement cut short after its new blocks were in place: the new
+    // key still waits beside the old one. Finish it; that block is the
+    // newest, and the old key must not outlive it.
+    if (!(*inFile && hasId(key, id))) {
+        DeviceKey pending;
+        if (auto found = readPendingDeviceKey(pending); found && *found && hasId(pending, id)) {
+            key.bytes = pending.bytes;
+            (void)promotePendingDeviceKey();
+            return {};
+        }
+    }
     if (*inFile && keyFileForced()) {
         return {};
     }
@@ -208,6 +219,74 @@ Status deviceKeyForBlock(KeyKind kind, const KeyId& id, DeviceKey& key)
         return fromKeyring(id, key);
     }
     return Fail("the protected data uses a key storage this program cannot open");
+}
+
+Result<KeyKind> keepNewDeviceKey(DeviceKey& fresh, KeyId& oldId)
+{
+    DeviceKey current;
+    auto kind = deviceKeyForSave(current);
+    if (!kind) {
+        return kind;
+    }
+    if (auto s = deviceKeyId(current, oldId); !s) {
+        return std::unexpected(s.error());
+    }
+    if (global::Crypto().rand_bytes(fresh.bytes.data(), static_cast<int>(fresh.bytes.size())) != 1) {
+        global::Crypto().err_clear_error();
+        return Fail("device key: the random generator failed");
+    }
+    KeyId newId{};
+    if (auto s = deviceKeyId(fresh, newId); !s) {
+        return std::unexpected(s.error());
+    }
+    if (*kind == KeyKind::File) {
+        if (auto s = writePendingDeviceKey(fresh); !s) {
+            return std::unexpected(s.error());
+        }
+        return kind;
+    }
+    auto keyring = Keyring::Open();
+    if (!keyring) {
+        return keyringError(keyring.error());
+    }
+    if (auto s = storeAndCheck(*keyring, fresh, newId); !s) {
+        return keyringError(s.error());
+    }
+    return kind;
+}
+
+Status dropOldDeviceKey(KeyKind kind, const KeyId& oldId)
+{
+    if (kind == KeyKind::File) {
+        return promotePendingDeviceKey();
+    }
+    auto keyring = Keyring::Open();
+    if (!keyring) {
+        return keyringError(keyring.error());
+    }
+    if (auto s = keyring->Remove(hexOf(oldId)); !s) {
+        return keyringError(s.error());
+    }
+    return {};
+}
+
+Status forgetDeviceKeys()
+{
+    Status result = removeDeviceKeyFile();
+    if (auto s = removePendingDeviceKey(); !s && result) {
+        result = s;
+    }
+    if (keyFileForced()) {
+        return result;
+    }
+    auto keyring = Keyring::Open();
+    if (!keyring) {
+        return result;  // no keyring answers: it holds nothing of ours to forget
+    }
+    if (auto s = keyring->Remove(""); !s && result) {
+        result = keyringError(s.error());
+    }
+    return result;
 }
 
 }  // namespace store

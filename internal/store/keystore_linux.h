@@ -36,7 +36,21 @@ global::Result<KeyKind> deviceKeyForSave(DeviceKey& key);
 
 // The key that protected an existing block, from the place its header names;
 // never creates a key and never writes anything except, where the keyring
-// answers and is unlocked, the move of a key file into it.
+// answers and is unlocked, the move of a key file into it, and the end of a
+// key replacement cut short (the waiting key file that opens the block
+// takes the key file's place).
 global::Status deviceKeyForBlock(KeyKind kind, const KeyId& id, DeviceKey& key);
+
+// The first step of a key replacement: a new random key, kept beside the
+// current one in the same place (the current one is found or made as for a
+// save). `oldId` names the current key for dropOldDeviceKey.
+global::Result<KeyKind> keepNewDeviceKey(DeviceKey& fresh, KeyId& oldId);
+
+// The last step: the replaced key goes, once the blocks made with the new
+// one are in place.
+global::Status dropOldDeviceKey(KeyKind kind, const KeyId& oldId);
+
+// Removes every device key of ours, from the key file and from the keyring.
+global::Status forgetDeviceKeys();
 
 }  // namespace store

@@ -23,6 +23,7 @@ global::Status bindSecret(SecretApi& api)
     bind(api.service_open_sync, "secret_service_open_sync");
     bind(api.service_search_sync, "secret_service_search_sync");
     bind(api.service_store_sync, "secret_service_store_sync");
+    bind(api.service_clear_sync, "secret_service_clear_sync");
     bind(api.collection_for_alias_sync, "secret_collection_for_alias_sync");
     bind(api.collection_get_locked, "secret_collection_get_locked");
     bind(api.item_get_locked, "secret_item_get_locked");

@@ -18,6 +18,7 @@ struct SecretApi {
     decltype(&::secret_service_open_sync) service_open_sync = nullptr;
     decltype(&::secret_service_search_sync) service_search_sync = nullptr;
     decltype(&::secret_service_store_sync) service_store_sync = nullptr;
+    decltype(&::secret_service_clear_sync) service_clear_sync = nullptr;
     decltype(&::secret_collection_for_alias_sync) collection_for_alias_sync = nullptr;
     decltype(&::secret_collection_get_locked) collection_get_locked = nullptr;
     decltype(&::secret_item_get_locked) item_get_locked = nullptr;

@@ -13,6 +13,8 @@
 
 namespace store {
 
+class DeviceKeyReplacement;
+
 using global::Error;
 using global::Result;
 using global::Status;
@@ -97,6 +99,9 @@ public:
     // The Base32 text of data.cfg for the current Data, encrypted under a key
     // derived from `pin` and `salt`.
     Result<std::string> EncryptData(std::string_view pin, std::string_view salt) const;
+    // The same under the new device key of a key replacement.
+    Result<std::string> EncryptData(std::string_view pin, std::string_view salt,
+                                    const DeviceKeyReplacement& replacement) const;
 
     // Fills Data from the text of data.cfg. Empty text changes nothing. A
     // wrong PIN gives exactly ErrInvalidPadding and leaves Data unchanged.
@@ -111,6 +116,9 @@ public:
     UserData Data;
 
 private:
+    Result<std::string> encrypt(std::string_view pin, std::string_view salt,
+                                const DeviceKeyReplacement* replacement) const;
+
     mutable std::shared_mutex mu_;
 };
 

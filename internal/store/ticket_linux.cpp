@@ -3,19 +3,26 @@
 // bytes, kept in the desktop's keyring where a Secret Service answers and
 // otherwise in a file that only the user can read (keystore_linux.h).
 //
-// Block layout (all lengths in bytes):
+// Block layout (all lengths in bytes), version 2:
 //   magic "VTKP" (4) | version (1) | key storage kind (1) | key id (8)
+//   | scrypt log2 N (1) | scrypt r (1) | scrypt p (1) | scrypt salt (16)
 //   | nonce (12) | AES-256-GCM ciphertext (n) | GCM tag (16) | block MAC (32)
-// The first 14 bytes are the header; GCM authenticates it as associated data.
-// The GCM key comes from the device key and the caller's entropy, so a wrong
-// PIN fails GCM authentication. The block MAC is keyed by the device key
-// alone: when it fits but GCM does not, the block is intact and only the
-// entropy can be wrong; when it does not fit, the block is damaged.
+// Version 1, still read, has no scrypt fields: its header ends after the key
+// id. The header (the first 33 bytes, 14 in version 1) is GCM's associated
+// data. The GCM key comes from the device key and the caller's entropy, so a
+// wrong PIN fails GCM authentication. Version 2 first stretches the entropy
+// with scrypt under the block's own salt: whoever holds a copy of the home
+// folder, device key included, pays that for every PIN guessed. The block
+// MAC is keyed by the device key alone and checked before any stretching:
+// when it fits but GCM does not, the block is intact and only the entropy
+// can be wrong; when it does not fit, the block is damaged.
 
 #include "store/ticket.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,17 +47,40 @@ using global::Status;
 using Bytes = std::vector<unsigned char>;
 
 constexpr std::array<unsigned char, 4> kMagic{'V', 'T', 'K', 'P'};
-constexpr unsigned char kVersion = 1;
+constexpr unsigned char kVersion1 = 1;  // no stretching; read only
+constexpr unsigned char kVersion2 = 2;  // scrypt stretching; written
 constexpr std::size_t kNonceLen = 12;
 constexpr std::size_t kTagLen = 16;
 constexpr std::size_t kMacLen = 32;
-constexpr std::size_t kHeaderLen = kMagic.size() + 1 + 1 + kKeyIdLen;
-constexpr std::size_t kMinBlockLen = kHeaderLen + kNonceLen + kTagLen + kMacLen;
+constexpr std::size_t kSaltLen = 16;
+constexpr std::size_t kKeyIdAt = kMagic.size() + 2;
+constexpr std::size_t kCostAt = kKeyIdAt + kKeyIdLen;
+constexpr std::size_t kSaltAt = kCostAt + 3;
+constexpr std::size_t kHeaderLen1 = kCostAt;
+constexpr std::size_t kHeaderLen2 = kSaltAt + kSaltLen;
+constexpr std::size_t kTrailerLen = kNonceLen + kTagLen + kMacLen;
+
+// Beyond these a header is taken for damaged rather than make the PIN check
+// take minutes or gigabytes: 128 * r * N bytes is what scrypt needs.
+constexpr unsigned kMaxLogN = 22;
+constexpr unsigned kMaxR = 32;
+constexpr unsigned kMaxP = 16;
+constexpr std::uint64_t kMaxScryptMemory = std::uint64_t{1} << 30;
+
+constexpr std::uint32_t packCost(const PinStretch& cost)
+{
+    return (std::uint32_t{cost.logN} << 16) | (std::uint32_t{cost.r} << 8) | cost.p;
+}
+
+// The cost of new blocks. Only tests lower it; the cost of every block is in
+// its header, so any setting opens any block.
+std::atomic<std::uint32_t> newBlockCost{packCost(PinStretch{})};
 
 // HKDF labels; each derived key serves one purpose only.
 constexpr std::string_view kLabelKeyId = "vestrel-2fa-desktop device key id v1";
 constexpr std::string_view kLabelMac = "vestrel-2fa-desktop block mac v1";
 constexpr std::string_view kLabelData = "vestrel-2fa-desktop ticket data v1";
+constexpr std::string_view kLabelData2 = "vestrel-2fa-desktop ticket data v2";
 
 // The reason OpenSSL gives for its last failure, for error texts.
 std::string cryptoError(std::string_view what)
@@ -105,6 +135,48 @@ Status hkdf(std::span<const unsigned char> key, std::span<const unsigned char> s
     return {};
 }
 
+bool costFits(const PinStretch& cost)
+{
+    return cost.logN >= 1 && cost.logN <= kMaxLogN && cost.r >= 1 && cost.r <= kMaxR && cost.p >= 1 &&
+           cost.p <= kMaxP && 128u * cost.r * (std::uint64_t{1} << cost.logN) <= kMaxScryptMemory;
+}
+
+// scrypt of the entropy under `salt`, through OpenSSL's KDF.
+Status scrypt(std::span<const unsigned char> entropy, std::span<const unsigned char> salt, const PinStretch& cost,
+              std::span<unsigned char> out)
+{
+    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(Crypto().kdf_fetch(nullptr, "SCRYPT", nullptr),
+                                                          Crypto().kdf_free);
+    if (!kdf) {
+        return Fail(cryptoError("scrypt"));
+    }
+    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(Crypto().kdf_ctx_new(kdf.get()),
+                                                                  Crypto().kdf_ctx_free);
+    if (!ctx) {
+        return Fail(cryptoError("scrypt"));
+    }
+    std::uint64_t n = std::uint64_t{1} << cost.logN;
+    std::uint32_t r = cost.r;
+    std::uint32_t p = cost.p;
+    // OpenSSL's own ceiling is 32 MiB, which a raised cost would pass.
+    std::uint64_t maxMemory = kMaxScryptMemory + (std::uint64_t{1} << 20);
+    OSSL_PARAM params[] = {
+        Crypto().param_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, const_cast<unsigned char*>(entropy.data()),
+                                              entropy.size()),
+        Crypto().param_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<unsigned char*>(salt.data()),
+                                              salt.size()),
+        Crypto().param_construct_uint64(OSSL_KDF_PARAM_SCRYPT_N, &n),
+        Crypto().param_construct_uint32(OSSL_KDF_PARAM_SCRYPT_R, &r),
+        Crypto().param_construct_uint32(OSSL_KDF_PARAM_SCRYPT_P, &p),
+        Crypto().param_construct_uint64(OSSL_KDF_PARAM_SCRYPT_MAXMEM, &maxMemory),
+        Crypto().param_construct_end(),
+    };
+    if (Crypto().kdf_derive(ctx.get(), out.data(), out.size(), params) != 1) {
+        return Fail(cryptoError("scrypt"));
+    }
+    return {};
+}
+
 Status blockMac(std::span<const unsigned char> macKey, std::span<const unsigned char> data,
                 std::span<unsigned char, kMacLen> out)
 {
@@ -126,21 +198,37 @@ struct BlockKeys {
     Secret<32> data;
 };
 
-Status deriveKeys(const DeviceKey& device, std::span<const unsigned char> entropy, BlockKeys& keys)
+// The key id and the MAC key: all a block's integrity check needs.
+Status deriveOuterKeys(const DeviceKey& device, BlockKeys& keys)
 {
     if (auto s = deviceKeyId(device, keys.keyId); !s) {
         return s;
     }
-    if (auto s = hkdf(device.bytes, {}, kLabelMac, keys.mac.bytes); !s) {
-        return s;
-    }
+    return hkdf(device.bytes, {}, kLabelMac, keys.mac.bytes);
+}
+
+// The data key of a version 1 block: the entropy as it is.
+Status deriveDataKey1(const DeviceKey& device, std::span<const unsigned char> entropy, BlockKeys& keys)
+{
     return hkdf(device.bytes, entropy, kLabelData, keys.data.bytes);
 }
 
-// Appends ciphertext and tag of `plain` to `block`, whose first kHeaderLen
+// The data key of a version 2 block: the entropy stretched first.
+Status deriveDataKey2(const DeviceKey& device, std::span<const unsigned char> entropy,
+                      std::span<const unsigned char> salt, const PinStretch& cost, BlockKeys& keys)
+{
+    Secret<32> stretched;
+    if (auto s = scrypt(entropy, salt, cost, stretched.bytes); !s) {
+        return s;
+    }
+    return hkdf(device.bytes, stretched.bytes, kLabelData2, keys.data.bytes);
+}
+
+// Appends ciphertext and tag of `plain` to `block`, whose first kHeaderLen2
 // bytes are the header and whose next kNonceLen bytes are the nonce.
 Status sealInto(const BlockKeys& keys, std::span<const unsigned char> plain, Bytes& block)
 {
+    constexpr std::size_t kHeaderLen = kHeaderLen2;
     CipherCtx ctx(Crypto().cipher_ctx_new(), Crypto().cipher_ctx_free);
     const unsigned char* nonce = block.data() + kHeaderLen;
     int len = 0;
@@ -160,11 +248,11 @@ Status sealInto(const BlockKeys& keys, std::span<const unsigned char> plain, Byt
 
 // The plain bytes of an intact block without its MAC, or
 // ErrProtectInvalidData when the data key (the entropy) does not fit.
-Result<Bytes> openSealed(const BlockKeys& keys, std::span<const unsigned char> block)
+Result<Bytes> openSealed(const BlockKeys& keys, std::span<const unsigned char> block, std::size_t headerLen)
 {
-    const auto header = block.first(kHeaderLen);
-    const auto nonce = block.subspan(kHeaderLen, kNonceLen);
-    const auto sealed = block.subspan(kHeaderLen + kNonceLen);
+    const auto header = block.first(headerLen);
+    const auto nonce = block.subspan(headerLen, kNonceLen);
+    const auto sealed = block.subspan(headerLen + kNonceLen);
     const auto cipher = sealed.first(sealed.size() - kTagLen);
     const auto tag = sealed.last(kTagLen);
 
@@ -188,31 +276,51 @@ Result<Bytes> openSealed(const BlockKeys& keys, std::span<const unsigned char> b
     return plain;
 }
 
-}  // namespace
-
-Status deviceKeyId(const DeviceKey& key, KeyId& id) { return hkdf(key.bytes, {}, kLabelKeyId, id); }
-
-Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const unsigned char> entropy)
+// The keyring's own errors match ErrDeviceKeyUnavailable already and keep
+// their identity; the others get it here.
+std::unexpected<global::Error> keyUnavailable(const global::Error& cause)
 {
-    DeviceKey device;
-    auto kind = deviceKeyForSave(device);
-    if (!kind) {
-        return std::unexpected(kind.error());
+    if (cause.Is(ErrDeviceKeyUnavailable)) {
+        return std::unexpected(cause);
     }
+    return std::unexpected(global::Error::Wrap(cause.Text(), ErrDeviceKeyUnavailable));
+}
+
+PinStretch currentCost()
+{
+    const std::uint32_t packed = newBlockCost.load();
+    return PinStretch{static_cast<unsigned char>(packed >> 16), static_cast<unsigned char>(packed >> 8),
+                      static_cast<unsigned char>(packed)};
+}
+
+// A block of `plain` under `device`, kept in the place `kind` names.
+Result<Bytes> protectWith(const DeviceKey& device, KeyKind kind, std::span<const unsigned char> plain,
+                          std::span<const unsigned char> entropy)
+{
+    const PinStretch cost = currentCost();
     BlockKeys keys;
-    if (auto s = deriveKeys(device, entropy, keys); !s) {
+    if (auto s = deriveOuterKeys(device, keys); !s) {
         return std::unexpected(s.error());
     }
 
     Bytes block;
-    block.reserve(kMinBlockLen + plain.size());
+    block.reserve(kHeaderLen2 + kTrailerLen + plain.size());
     block.insert(block.end(), kMagic.begin(), kMagic.end());
-    block.push_back(kVersion);
-    block.push_back(static_cast<unsigned char>(*kind));
+    block.push_back(kVersion2);
+    block.push_back(static_cast<unsigned char>(kind));
     block.insert(block.end(), keys.keyId.begin(), keys.keyId.end());
-    block.resize(kHeaderLen + kNonceLen);
-    if (Crypto().rand_bytes(block.data() + kHeaderLen, static_cast<int>(kNonceLen)) != 1) {
+    block.push_back(cost.logN);
+    block.push_back(cost.r);
+    block.push_back(cost.p);
+    block.resize(kHeaderLen2 + kNonceLen);
+    // A salt of its own for every block, so no table of PIN keys serves two.
+    if (Crypto().rand_bytes(block.data() + kSaltAt, static_cast<int>(kSaltLen)) != 1 ||
+        Crypto().rand_bytes(block.data() + kHeaderLen2, static_cast<int>(kNonceLen)) != 1) {
         return Fail(cryptoError("random bytes"));
+    }
+    const auto salt = std::span<const unsigned char>(block).subspan(kSaltAt, kSaltLen);
+    if (auto s = deriveDataKey2(device, entropy, salt, cost, keys); !s) {
+        return std::unexpected(s.error());
     }
     if (auto s = sealInto(keys, plain, block); !s) {
         return std::unexpected(s.error());
@@ -225,24 +333,49 @@ Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const 
     return block;
 }
 
+}  // namespace
+
+Status deviceKeyId(const DeviceKey& key, KeyId& id) { return hkdf(key.bytes, {}, kLabelKeyId, id); }
+
+Result<Bytes> protectData(std::span<const unsigned char> plain, std::span<const unsigned char> entropy)
+{
+    DeviceKey device;
+    auto kind = deviceKeyForSave(device);
+    if (!kind) {
+        return keyUnavailable(kind.error());
+    }
+    return protectWith(device, *kind, plain, entropy);
+}
+
 Result<Bytes> unprotectData(std::span<const unsigned char> block, std::span<const unsigned char> entropy)
 {
-    if (block.size() < kMinBlockLen || !std::equal(kMagic.begin(), kMagic.end(), block.begin()) ||
-        block[kMagic.size()] != kVersion) {
+    if (block.size() < kHeaderLen1 + kTrailerLen || !std::equal(kMagic.begin(), kMagic.end(), block.begin())) {
         return Fail("the protected data is damaged");
+    }
+    const unsigned char version = block[kMagic.size()];
+    const std::size_t headerLen = version == kVersion2 ? kHeaderLen2 : kHeaderLen1;
+    if ((version != kVersion1 && version != kVersion2) || block.size() < headerLen + kTrailerLen) {
+        return Fail("the protected data is damaged");
+    }
+    PinStretch cost;
+    if (version == kVersion2) {
+        cost = PinStretch{block[kCostAt], block[kCostAt + 1], block[kCostAt + 2]};
+        if (!costFits(cost)) {
+            return Fail("the protected data is damaged");
+        }
     }
     const unsigned char kind = block[kMagic.size() + 1];
     if (kind != static_cast<unsigned char>(KeyKind::File) && kind != static_cast<unsigned char>(KeyKind::Keyring)) {
         return Fail("the protected data uses a key storage this program cannot open");
     }
     KeyId keyId{};
-    std::copy_n(block.begin() + kMagic.size() + 2, kKeyIdLen, keyId.begin());
+    std::copy_n(block.begin() + kKeyIdAt, kKeyIdLen, keyId.begin());
     DeviceKey device;
     if (auto s = deviceKeyForBlock(static_cast<KeyKind>(kind), keyId, device); !s) {
-        return std::unexpected(s.error());
+        return keyUnavailable(s.error());
     }
     BlockKeys keys;
-    if (auto s = deriveKeys(device, entropy, keys); !s) {
+    if (auto s = deriveOuterKeys(device, keys); !s) {
         return std::unexpected(s.error());
     }
     if (keyId != keys.keyId) {
@@ -256,7 +389,59 @@ Result<Bytes> unprotectData(std::span<const unsigned char> block, std::span<cons
     if (Crypto().crypto_memcmp(mac.data(), block.last(kMacLen).data(), kMacLen) != 0) {
         return Fail("the protected data is damaged");
     }
-    return openSealed(keys, body);
+    // Only an intact block costs the stretching.
+    auto derived = version == kVersion2
+                       ? deriveDataKey2(device, entropy, block.subspan(kSaltAt, kSaltLen), cost, keys)
+                       : deriveDataKey1(device, entropy, keys);
+    if (!derived) {
+        return std::unexpected(derived.error());
+    }
+    return openSealed(keys, body, headerLen);
 }
+
+void SetPinStretch(const PinStretch& cost)
+{
+    newBlockCost = packCost(cost);
+}
+
+struct DeviceKeyReplacement::State {
+    KeyKind kind = KeyKind::File;
+    DeviceKey fresh;
+    KeyId oldId{};
+};
+
+DeviceKeyReplacement::DeviceKeyReplacement(std::unique_ptr<State> state) : state_(std::move(state)) {}
+DeviceKeyReplacement::~DeviceKeyReplacement() = default;
+DeviceKeyReplacement::DeviceKeyReplacement(DeviceKeyReplacement&&) noexcept = default;
+
+Result<DeviceKeyReplacement> DeviceKeyReplacement::Begin()
+{
+    if (auto loaded = global::LoadCrypto(); !loaded) {
+        return std::unexpected(loaded.error());
+    }
+    auto state = std::make_unique<State>();
+    auto kind = keepNewDeviceKey(state->fresh, state->oldId);
+    if (!kind) {
+        return keyUnavailable(kind.error());
+    }
+    state->kind = *kind;
+    return DeviceKeyReplacement(std::move(state));
+}
+
+Result<Bytes> DeviceKeyReplacement::Protect(std::span<const unsigned char> plain,
+                                            std::span<const unsigned char> entropy) const
+{
+    return protectWith(state_->fresh, state_->kind, plain, entropy);
+}
+
+Status DeviceKeyReplacement::Finish()
+{
+    if (auto s = dropOldDeviceKey(state_->kind, state_->oldId); !s) {
+        return keyUnavailable(s.error());
+    }
+    return {};
+}
+
+Status forgetDeviceKey() { return forgetDeviceKeys(); }
 
 }  // namespace store

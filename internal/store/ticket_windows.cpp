@@ -18,6 +18,8 @@
 namespace store {
 
 const global::Error ErrProtectInvalidData = global::Error::New("The data is invalid.");
+// The system keeps the user's keys itself; nothing of ours can go missing.
+const global::Error ErrDeviceKeyUnavailable = global::Error::New("the device key cannot be read");
 
 namespace {
 
@@ -102,5 +104,32 @@ global::Result<Bytes> unprotectData(std::span<const unsigned char> block, std::s
     }
     return takeBlob(out, true);
 }
+
+// The Data Protection API derives its keys from the user's logon secret and
+// has no key of ours to replace: a replacement here only protects.
+struct DeviceKeyReplacement::State {};
+
+DeviceKeyReplacement::DeviceKeyReplacement(std::unique_ptr<State> state) : state_(std::move(state)) {}
+DeviceKeyReplacement::~DeviceKeyReplacement() = default;
+DeviceKeyReplacement::DeviceKeyReplacement(DeviceKeyReplacement&&) noexcept = default;
+
+global::Result<DeviceKeyReplacement> DeviceKeyReplacement::Begin()
+{
+    return DeviceKeyReplacement(std::make_unique<State>());
+}
+
+global::Result<Bytes> DeviceKeyReplacement::Protect(std::span<const unsigned char> plain,
+                                                    std::span<const unsigned char> entropy) const
+{
+    return protectData(plain, entropy);
+}
+
+global::Status DeviceKeyReplacement::Finish() { return {}; }
+
+global::Status forgetDeviceKey() { return {}; }
+
+// Nothing of ours is stretched here: the Data Protection API derives its
+// keys from the user's logon secret itself.
+void SetPinStretch(const PinStretch&) {}
 
 }  // namespace store

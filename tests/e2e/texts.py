@@ -34,6 +34,9 @@ TEXTS = {
         "invalid_data": "Invalid data!",
         "notice_title": "Login request",
         "notice_server": "Server:",
+        "error_details": "Error details",
+        "device_key_title": "The device key cannot be read",
+        "device_key_help": "Unlock the keyring, or put the key file back where it was",
     },
     "ru": {
         "set_pin_heading": "Установите PIN-код",
@@ -67,5 +70,8 @@ TEXTS = {
         "invalid_data": "Неподдерживаемые даннные!",
         "notice_title": "Запрос на вход",
         "notice_server": "Сервер:",
+        "error_details": "Текст ошибки",
+        "device_key_title": "Не удаётся прочитать ключ устройства",
+        "device_key_help": "Разблокируйте связку ключей или верните файл ключа на прежнее место",
     },
 }

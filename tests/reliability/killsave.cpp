@@ -2,10 +2,13 @@
 // checks after every kill that data.cfg holds exactly the store of the last
 // finished save or of the save under way, and nothing else.
 //
-//   reliability_killsave [kills] [seed] [max delay in microseconds] [inplace]
+//   reliability_killsave [kills] [seed] [max delay in microseconds] [inplace|rekey]
 //
 // "inplace" makes the child rewrite data.cfg in place instead of replacing
-// it, the way a save must not work: the run then shows it fails.
+// it, the way a save must not work: the run then shows it fails. "rekey"
+// makes every save replace the device key as a PIN change does (new key
+// beside the old one, the new file in place, the old key removed), so the
+// kills also land between those steps.
 //
 // A child process loads data.cfg as a start would, then saves store after
 // store (1 to 500 tickets, alternating contents; see savestores.h), telling
@@ -61,9 +64,12 @@ void report(int fd, char tag, std::int64_t k)
     }
 }
 
+enum class Mode { Replace, InPlace, Rekey };
+
 // The child: a start (read and open data.cfg), then saves without end.
-[[noreturn]] void saveForever(const fs::path& folder, int fd, bool inPlace)
+[[noreturn]] void saveForever(const fs::path& folder, int fd, Mode mode)
 {
+    const bool inPlace = mode == Mode::InPlace;
     app::Service svc(folder);
     svc.pin = std::string(kPin);
     if (inPlace) {
@@ -91,7 +97,8 @@ void report(int fd, char tag, std::int64_t k)
         reliability::fillStore(svc.Data, k);
         svc.Unlock();
         report(fd, 'S', k);
-        if (auto saved = svc.SaveTickets(); !saved) {
+        auto saved = mode == Mode::Rekey ? svc.SaveTicketsWithPin(std::string(kPin), true) : svc.SaveTickets();
+        if (!saved) {
             std::fprintf(stderr, "child: %s\n", saved.error().Text().c_str());
             ::_exit(12);
         }
@@ -160,7 +167,7 @@ bool countFiles(const fs::path& folder, int& temps)
 }
 
 // One child, one kill, one check. False when the round itself went wrong.
-bool killOnce(const fs::path& folder, std::mt19937_64& rng, long maxDelayUs, bool inPlace, Figures& f)
+bool killOnce(const fs::path& folder, std::mt19937_64& rng, long maxDelayUs, Mode mode, Figures& f)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -169,7 +176,7 @@ bool killOnce(const fs::path& folder, std::mt19937_64& rng, long maxDelayUs, boo
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        saveForever(folder, fds[1], inPlace);
+        saveForever(folder, fds[1], mode);
     }
     ::close(fds[1]);
     Message m{};
@@ -219,7 +226,8 @@ int main(int argc, char** argv)
     const int kills = argc > 1 ? std::atoi(argv[1]) : 1000;
     const unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20240611;
     const long maxDelayUs = argc > 3 ? std::atol(argv[3]) : 30'000;
-    const bool inPlace = argc > 4 && std::string(argv[4]) == "inplace";
+    const std::string modeName = argc > 4 ? argv[4] : "";
+    const Mode mode = modeName == "inplace" ? Mode::InPlace : modeName == "rekey" ? Mode::Rekey : Mode::Replace;
 
     reliability::FixedDeviceKey key;
     const fs::path folder = key.root() / "data";
@@ -228,7 +236,8 @@ int main(int argc, char** argv)
         app::Service svc(folder);
         svc.pin = std::string(kPin);
         reliability::fillStore(svc.Data, 0);
-        if (auto saved = svc.SaveTickets(); !saved) {
+        auto saved = mode == Mode::Rekey ? svc.SaveTicketsWithPin(std::string(kPin), true) : svc.SaveTickets();
+        if (!saved) {
             std::fprintf(stderr, "first save: %s\n", saved.error().Text().c_str());
             return 1;
         }
@@ -239,7 +248,7 @@ int main(int argc, char** argv)
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
     bool ok = true;
     while (f.kills < kills && ok && std::chrono::steady_clock::now() < deadline) {
-        ok = killOnce(folder, rng, maxDelayUs, inPlace, f);
+        ok = killOnce(folder, rng, maxDelayUs, mode, f);
     }
     // A start clears what the killed saves left beside data.cfg.
     int tempAfterStart = -1;

@@ -6,10 +6,15 @@
 
 #include <stdlib.h>
 
+#include "store/ticket.h"
+
 namespace testsupport {
 
-ScopedDataHome::ScopedDataHome()
+ScopedDataHome::ScopedDataHome(Stretch stretch)
 {
+    if (stretch == Stretch::Quick) {
+        store::SetPinStretch(store::PinStretch{.logN = 10, .r = 8, .p = 1});
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "datahome-XXXXXX").native();
     if (::mkdtemp(pattern.data()) == nullptr) {
         // Without its own folder the key would go to the real home.
@@ -25,6 +30,7 @@ ScopedDataHome::ScopedDataHome()
 
 ScopedDataHome::~ScopedDataHome()
 {
+    store::SetPinStretch(store::PinStretch{});
     if (old_) {
         ::setenv("XDG_DATA_HOME", old_->c_str(), 1);
     } else {

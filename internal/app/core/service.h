@@ -87,8 +87,15 @@ public:
     // Encrypts the store under `pin` and replaces data.cfg with the result.
     // The old file stays intact when anything fails.
     Status SaveTickets();
-    // Empties data.cfg. It waits for a save under way, so a save that began
-    // before can never put its file back over the emptied one.
+    // Saves the store under `newPin`, which becomes the PIN in use only once
+    // the new file is in place: when anything fails, the old PIN and the old
+    // file stay in force together. With `replaceDeviceKey` the file is
+    // protected by a new device key and the old key goes after it, so copies
+    // of the file made before no longer open.
+    Status SaveTicketsWithPin(const std::string& newPin, bool replaceDeviceKey);
+    // Empties data.cfg and removes the device key, so that copies of the old
+    // file no longer open. It waits for a save under way, so a save that
+    // began before can never put its file back over the emptied one.
     Status wipeTicketFile();
     // SaveTickets on a worker, for a change whose save may fail without
     // anyone being told: it stays in memory and reaches the file with the
@@ -216,7 +223,7 @@ public:
     void errorPinPopUp(const std::string& title, Window* window);
     // Makes `text` the PIN in use, saves the store under it and shows the
     // main page.
-    void savePin(const QString& text, Window* window);
+    void savePin(const QString& text, Window* window, bool pinChange);
     // The 30-second lockout after the `n`th wrong PIN.
     void pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPushButton* btn, QPushButton* warningBtn);
     void updateTimer(int n, int remaining, QLabel* label);

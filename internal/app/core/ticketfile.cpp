@@ -1,10 +1,13 @@
 #include <mutex>
+#include <optional>
 
 #include "app/core/datafile.h"
 #include "app/core/replacefile.h"
 #include "app/core/service.h"
 #include "app/core/shared.h"
+#include "global/log.h"
 #include "global/wipe.h"
+#include "store/ticket.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -46,6 +49,44 @@ Status Service::SaveTickets()
     return replaceFile_ ? replaceFile_(target, *text) : replaceFile(target, *text);
 }
 
+Status Service::SaveTicketsWithPin(const std::string& newPin, bool replaceDeviceKey)
+{
+    std::lock_guard saving(fileMutex_);
+    std::optional<store::DeviceKeyReplacement> replacement;
+    if (replaceDeviceKey) {
+        auto begun = store::DeviceKeyReplacement::Begin();
+        if (!begun) {
+            return std::unexpected(begun.error());
+        }
+        replacement.emplace(std::move(*begun));
+    }
+    auto text = replacement ? EncryptData(newPin, salt, *replacement) : EncryptData(newPin, salt);
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    auto folder = openFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    const fs::path target = *folder / "data.cfg";
+    if (auto put = replaceFile_ ? replaceFile_(target, *text) : replaceFile(target, *text); !put) {
+        return put;
+    }
+    // The new file is in place: from here on only the new PIN opens it.
+    Lock();
+    global::Wipe(pin);
+    pin.assign(newPin);
+    Unlock();
+    if (replacement) {
+        // The file opens either way; an old key that stays only lets old
+        // copies open until the next replacement.
+        if (auto finished = replacement->Finish(); !finished) {
+            global::Log(finished.error().Text());
+        }
+    }
+    return {};
+}
+
 Status Service::wipeTicketFile()
 {
     std::lock_guard saving(fileMutex_);
@@ -53,7 +94,10 @@ Status Service::wipeTicketFile()
     if (!file) {
         return std::unexpected(file.error());
     }
-    return {};
+    file->close();
+    // Only now that nothing is left for the key to open may it go: a copy of
+    // the old file (a backup, a snapshot) opens no longer.
+    return store::forgetDeviceKey();
 }
 
 void Service::SaveTicketsLater()

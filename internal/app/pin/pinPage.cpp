@@ -14,6 +14,7 @@
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
 #include "global/wipe.h"
+#include "store/ticket.h"
 #include "i18n/i18n.h"
 
 namespace app {
@@ -168,8 +169,11 @@ void Service::validatePassword(PinPageState state, const std::string& data, Wind
     global::Wipe(candidate);
 
     // Changing the PIN needs the current one, so guessing there is no
-    // threat: report it and let the user try again.
-    if (state == PinPageChange) {
+    // threat: report it and let the user try again. Only a PIN that does not
+    // fit the file is a guess: a device key that cannot be read, or a file
+    // that cannot be decoded, says nothing about the PIN, and counting it
+    // would lock out (and at last wipe) a user who typed the right one.
+    if (state == PinPageChange || !failure || !failure->Is(store::ErrInvalidPadding)) {
         checkValidPadding(failure, window, state, data);
         return;
     }
@@ -199,13 +203,21 @@ void Service::checkValidPadding(const std::optional<Error>& err, Window* window,
         errorPinPopUp(i18n::T("pinpage.wrong_pin"), window);
         return;
     }
+    // A key store that failed is something the user can put right: the
+    // details then start with what to do, before the technical reason.
+    std::string title = i18n::T("pinpage.wrong_reading");
+    std::optional<Error> shown = err;
+    if (err && err->Is(store::ErrDeviceKeyUnavailable)) {
+        title = i18n::T("pinpage.device_key_title");
+        shown = Error::Wrap(i18n::T("pinpage.device_key_help") + "\n\n" + err->Text(), *err);
+    }
     // Leaving the error page must not open the accounts without a right PIN:
     // start-up and lock go back to a PIN page of the same mode.
     std::function<void()> back;
     if (state != PinPageChange) {
         back = [this, window, state, data] { window->SetContent(pinPageContent(window, state, data)); };
     }
-    errorPage(false, i18n::T("pinpage.wrong_reading"), err, [] {}, window, std::move(back));
+    errorPage(false, title, shown, [] {}, window, std::move(back));
 }
 
 void Service::errorPinPopUp(const std::string& title, Window* window)

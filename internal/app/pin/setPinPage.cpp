@@ -96,8 +96,9 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
     first->window = window;
     first->item = second;
     second->window = window;
-    second->save = [this, window](const QString& text) { savePin(text, window); };
-    QObject::connect(ok, &QPushButton::clicked, page, [this, window, second] { savePin(second->text(), window); });
+    second->save = [this, window, pinChange](const QString& text) { savePin(text, window, pinChange); };
+    QObject::connect(ok, &QPushButton::clicked, page,
+                     [this, window, second, pinChange] { savePin(second->text(), window, pinChange); });
 
     // Both rules run once here with empty texts, so OK starts disabled.
     first->setRule(pairRule(second, second, ok));
@@ -105,25 +106,28 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
     return page;
 }
 
-void Service::savePin(const QString& text, Window* window)
+void Service::savePin(const QString& text, Window* window, bool pinChange)
 {
     std::string newPin = pinBytes(text);
-    // SaveTickets of background work reads the PIN under the store's lock.
-    Lock();
-    global::Wipe(pin);
-    pin.assign(newPin);
-    Unlock();
-    global::Wipe(newPin);
-
     // The file is created ahead of the save so that a folder or permission
     // problem is reported on its own; the save still runs.
     if (auto file = openFile(false); !file) {
         global::Log(file.error().Text());
     }
-    // The old file stays in place if the save fails; the user is not told,
-    // as there is nothing they could do about it here.
-    if (auto saved = SaveTickets(); !saved) {
+    // A changed PIN also gets a new device key, so that copies of the file
+    // made under the old PIN no longer open.
+    auto saved = SaveTicketsWithPin(newPin, pinChange);
+    global::Wipe(newPin);
+    if (!saved) {
+        // The old PIN stays in force with the old file; a change that only
+        // lived in memory would lock the user out at the next start.
         global::Log(saved.error().Text());
+        std::function<void()> back;
+        if (!pinChange) {
+            back = [this, window] { window->SetContent(setPinPage(window, false)); };
+        }
+        errorPage(false, i18n::T("setpin.save_failed"), saved.error(), [] {}, window, std::move(back));
+        return;
     }
     MainPage(window);
 }

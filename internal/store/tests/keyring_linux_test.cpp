@@ -71,6 +71,8 @@ protected:
         auto plain = store::unprotectData(block, kEntropy);
         ASSERT_FALSE(plain.has_value());
         EXPECT_TRUE(plain.error().Is(cause)) << plain.error().Text();
+        // What the PIN page tells from a wrong PIN, and never counts.
+        EXPECT_TRUE(plain.error().Is(store::ErrDeviceKeyUnavailable)) << plain.error().Text();
         EXPECT_FALSE(plain.error().Is(store::ErrProtectInvalidData));
         EXPECT_EQ(fs::exists(home.keyFile()), keyFile);
     }
@@ -189,6 +191,63 @@ TEST_F(KeyringTest, MovedKeyIsLookedUpByItsIdentifier)
     ASSERT_FALSE(plain.has_value());
     EXPECT_FALSE(plain.error().Is(store::ErrProtectInvalidData)) << plain.error().Text();
     EXPECT_FALSE(fs::exists(home.keyFile()));
+}
+
+// A replacement keeps the new key beside the old one until Finish, then the
+// old key leaves the keyring and its blocks no longer open.
+TEST_F(KeyringTest, ReplacementShutsOldBlocks)
+{
+    const Bytes before = protect();
+    auto replacement = store::DeviceKeyReplacement::Begin();
+    ASSERT_TRUE(replacement.has_value()) << replacement.error().Text();
+    EXPECT_EQ(session.deviceKeyItems(), 2);
+    auto after = replacement->Protect(kPlain, kEntropy);
+    ASSERT_TRUE(after.has_value()) << after.error().Text();
+    EXPECT_EQ((*after)[kKindAt], kKindKeyring);
+    expectOpens(before);  // a kill here leaves the old file opening
+    expectOpens(*after);  // and the new one too
+
+    ASSERT_TRUE(replacement->Finish());
+    EXPECT_EQ(session.deviceKeyItems(), 1);
+    expectOpens(*after);
+    auto refused = store::unprotectData(before, kEntropy);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_FALSE(refused.error().Is(store::ErrProtectInvalidData));
+    // The next save keeps the new key.
+    const Bytes next = protect();
+    EXPECT_TRUE(std::equal(next.begin() + kKindAt + 1, next.begin() + kKindAt + 9, after->begin() + kKindAt + 1));
+    EXPECT_FALSE(fs::exists(home.keyFolder()));
+}
+
+// A locked keyring refuses the replacement before anything is written.
+TEST_F(KeyringTest, ReplacementInALockedKeyringChangesNothing)
+{
+    const Bytes before = protect();
+    ASSERT_TRUE(session.lockKeyring());
+    auto replacement = store::DeviceKeyReplacement::Begin();
+    ASSERT_FALSE(replacement.has_value());
+    EXPECT_TRUE(replacement.error().Is(store::ErrDeviceKeyUnavailable)) << replacement.error().Text();
+    EXPECT_EQ(session.deviceKeyItems(), 1);
+    EXPECT_FALSE(fs::exists(home.keyFolder()));
+
+    session.stopKeyring();
+    ASSERT_TRUE(session.startKeyring());
+    expectOpens(before);
+}
+
+// After the wipe the keyring holds no key of ours: old blocks stay shut.
+TEST_F(KeyringTest, ForgottenKeyLeavesTheKeyring)
+{
+    const Bytes before = protect();
+    ASSERT_TRUE(store::forgetDeviceKey());
+    EXPECT_EQ(session.deviceKeyItems(), 0);
+    expectRefused(before, store::ErrDeviceKeyUnavailable, false);
+
+    const Bytes fresh = protect();
+    EXPECT_EQ(fresh[kKindAt], kKindKeyring);
+    expectOpens(fresh);
+    auto refused = store::unprotectData(before, kEntropy);
+    EXPECT_FALSE(refused.has_value());
 }
 
 }  // namespace

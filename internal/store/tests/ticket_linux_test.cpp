@@ -124,8 +124,11 @@ TEST_F(ProtectTest, DamagedBlocksAreNotAWrongEntropy)
         {"version", [](Bytes& b) { b[4] = 9; }},
         {"storage kind", [](Bytes& b) { b[5] = 2; }},
         {"key id", [](Bytes& b) { b[6] ^= 1; }},
-        {"nonce", [](Bytes& b) { b[14] ^= 1; }},
-        {"ciphertext", [](Bytes& b) { b[30] ^= 0x80; }},
+        {"stretch cost", [](Bytes& b) { b[14] ^= 1; }},
+        {"stretch cost beyond the limits", [](Bytes& b) { b[14] = 40; }},
+        {"stretch salt", [](Bytes& b) { b[20] ^= 1; }},
+        {"nonce", [](Bytes& b) { b[33] ^= 1; }},
+        {"ciphertext", [](Bytes& b) { b[46] ^= 0x80; }},
         {"gcm tag", [](Bytes& b) { b[b.size() - 33] ^= 1; }},
         {"block mac", [](Bytes& b) { b.back() ^= 1; }},
         {"extra byte", [](Bytes& b) { b.push_back(0); }},
@@ -203,6 +206,87 @@ TEST_F(ProtectTest, RacingFirstSavesShareOneKey)
         EXPECT_EQ(*plain, kPlain);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(home.keyFolder()), fs::directory_iterator()), 1);
+}
+
+// Every new block carries the stretch cost it was made with and a salt of
+// its own; a block opens whatever cost new blocks get meanwhile.
+TEST_F(ProtectTest, StretchCostAndSaltLiveInEachBlock)
+{
+    const Bytes quick = protect();
+    ASSERT_GE(quick.size(), 33u);
+    EXPECT_EQ(quick[4], 2);
+    EXPECT_EQ(Bytes(quick.begin() + 14, quick.begin() + 17), (Bytes{10, 8, 1}));
+
+    store::SetPinStretch(store::PinStretch{});
+    const Bytes shipped = protect();
+    store::SetPinStretch(store::PinStretch{.logN = 10, .r = 8, .p = 1});
+    EXPECT_EQ(Bytes(shipped.begin() + 14, shipped.begin() + 17), (Bytes{14, 8, 1}));
+    EXPECT_NE(Bytes(shipped.begin() + 17, shipped.begin() + 33), Bytes(quick.begin() + 17, quick.begin() + 33));
+    for (const Bytes* block : {&quick, &shipped}) {
+        auto plain = store::unprotectData(*block, kEntropy);
+        ASSERT_TRUE(plain.has_value()) << plain.error().Text();
+        EXPECT_EQ(*plain, kPlain);
+    }
+}
+
+// The device key of the fixtures below, as the key file holds it.
+Bytes fixedDeviceKey()
+{
+    Bytes key(32);
+    for (int i = 0; i < 32; ++i) {
+        key[i] = static_cast<unsigned char>(0x3C ^ (i * 7));
+    }
+    return key;
+}
+
+class FirstFormatTest : public ProtectTest {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(home.keyFolder());
+        writeFile(home.keyFile(), fixedDeviceKey());
+        ::setenv("VESTREL_KEY_STORE", "file", 1);
+    }
+    void TearDown() override { ::unsetenv("VESTREL_KEY_STORE"); }
+
+    // Made by the first format (no stretching) from the fixed key, entropy
+    // 32 x 0x42 and the nonce 00..0b.
+    static Bytes firstFormatBlock()
+    {
+        static constexpr std::string_view kHex =
+            "56544b5001011745584f788f6b04000102030405060708090a0bc346f598db24545c758c9a8d8886f49155c9e2ac3f"
+            "f60d91099b83b8ebee8076bfeb76d2e96d6a8ce188c23111a48987470188c85e61f3ba13049a0161109caaea0121bc"
+            "d47428b0a27718";
+        Bytes out;
+        for (std::size_t i = 0; i < kHex.size(); i += 2) {
+            out.push_back(static_cast<unsigned char>(std::stoi(std::string(kHex.substr(i, 2)), nullptr, 16)));
+        }
+        return out;
+    }
+};
+
+// Files written before the stretching keep opening, a wrong entropy is still
+// told from a damaged block, and the next save writes the new format.
+TEST_F(FirstFormatTest, OpensAndTheNextSaveWritesTheNewFormat)
+{
+    const Bytes old = firstFormatBlock();
+    auto plain = store::unprotectData(old, kEntropy);
+    ASSERT_TRUE(plain.has_value()) << plain.error().Text();
+    EXPECT_EQ(*plain, kPlain);
+
+    Bytes other = kEntropy;
+    other[0] ^= 1;
+    auto wrong = store::unprotectData(old, other);
+    ASSERT_FALSE(wrong.has_value());
+    EXPECT_TRUE(wrong.error().Is(store::ErrProtectInvalidData));
+
+    const Bytes saved = protect(*plain);
+    EXPECT_EQ(saved[4], 2);
+    EXPECT_EQ(Bytes(saved.begin() + 6, saved.begin() + 14), Bytes(old.begin() + 6, old.begin() + 14))
+        << "the same device key";
+    auto back = store::unprotectData(saved, kEntropy);
+    ASSERT_TRUE(back.has_value()) << back.error().Text();
+    EXPECT_EQ(*back, kPlain);
 }
 
 }  // namespace

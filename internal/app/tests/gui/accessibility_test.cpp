@@ -251,7 +251,17 @@ protected:
                  ticks(31);
              },
              {"pinWarningOk"}},
-            {"wipe page", [&] { show(service->tenFalsePinPadding(window.get())); }, {"wipeNewApp"}},
+            {"wipe page",
+             [&] {
+                 // The wipe removes the device key; the pages of the next
+                 // language still open `stored` with it.
+                 const auto kept = dataHome.root() / "device.key.kept";
+                 std::filesystem::copy_file(dataHome.keyFile(), kept,
+                                            std::filesystem::copy_options::overwrite_existing);
+                 show(service->tenFalsePinPadding(window.get()));
+                 std::filesystem::rename(kept, dataHome.keyFile());
+             },
+             {"wipeNewApp"}},
             {"error page",
              [&] {
                  service->errorPage(false, i18n::T("pinpage.wrong_reading"), Error::New("C:\\data.cfg"), {},

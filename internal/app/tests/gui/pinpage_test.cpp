@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include "i18n/i18n.h"
+#include "store/service.h"
 #include "pinfixture.h"
 
 namespace app::testing {
@@ -307,6 +308,10 @@ TEST_F(PinPageTest, TenthWrongPinWipes)
     service->RLock();
     EXPECT_EQ(service->Data.Period, 90);
     service->RUnlock();
+
+    // The new file has a new device key: a copy of the old one stays shut.
+    store::Service copy;
+    EXPECT_FALSE(copy.DecryptData(kPin, salt, stored));
 }
 
 TEST_F(PinPageTest, TenthWrongPinAtStartUpEmptiesTheFile)
@@ -315,6 +320,10 @@ TEST_F(PinPageTest, TenthWrongPinAtStartUpEmptiesTheFile)
     failUpTo(10);
     EXPECT_EQ(window->Content()->objectName(), "wipePage");
     EXPECT_EQ(dataFileSize(), 0u);
+    // A copy of the file from before (a backup) went with the device key.
+    EXPECT_FALSE(std::filesystem::exists(dataHome.keyFile()));
+    store::Service copy;
+    EXPECT_FALSE(copy.DecryptData(kPin, salt, stored));
 
     // The next start asks for a new PIN.
     service = std::make_unique<Service>(dir);
@@ -368,14 +377,16 @@ TEST_F(PinPageTest, UndecodableTextGivesTheErrorPageAndBackReturnsToThePinPage)
         EXPECT_EQ(window->Content()->objectName(), "errorPage");
         EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Error processing PIN code!");
         EXPECT_FALSE(find<QTextEdit>("errorText")->toPlainText().isEmpty());
-        EXPECT_EQ(service->Counter, 1);
+        EXPECT_EQ(service->Counter, 0);
         click("backButton");
         EXPECT_EQ(count("pinPage"), 1);
         EXPECT_EQ(count("mainPage") + count("startPage"), 0);
         EXPECT_EQ(count("lockedToolbar"), state == PinPageLocked ? 1 : 0);
-        // The page came back with the same stored text: it fails again.
+        // The page came back with the same stored text: it fails again,
+        // still without counting, since it says nothing about the PIN.
         tryPin(kPin);
-        EXPECT_EQ(service->Counter, 2);
+        EXPECT_EQ(window->Content()->objectName(), "errorPage");
+        EXPECT_EQ(service->Counter, 0);
     }
 }
 
@@ -397,7 +408,7 @@ TEST_F(PinPageTest, EmptyStoredTextOpensWithNoPin)
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(count("errorText"), 0);
     EXPECT_TRUE(service->pin.empty());
-    EXPECT_EQ(service->Counter, 1);
+    EXPECT_EQ(service->Counter, 0);
 }
 
 TEST_F(PinPageTest, OddPins)
@@ -414,6 +425,39 @@ TEST_F(PinPageTest, OddPins)
         EXPECT_EQ(service->pin, pin);
         service->Counter = 0;
     }
+}
+
+// A device key that cannot be read says nothing about the PIN: the right
+// PIN typed again and again neither locks out nor wipes, and each time the
+// error page says what to do. With the key back, the same PIN opens.
+TEST_F(PinPageTest, MissingDeviceKeyIsNeverCountedAsAWrongPin)
+{
+    const auto keyFile = dataHome.keyFile();
+    const auto away = dataHome.root() / "device.key.away";
+    std::filesystem::rename(keyFile, away);
+    for (PinPageState state : {PinPageStartup, PinPageLocked}) {
+        SCOPED_TRACE(state);
+        showPinPage(state, stored);
+        for (int i = 1; i <= 10; ++i) {
+            SCOPED_TRACE(i);
+            tryPin(kPin);
+            ASSERT_EQ(window->Content()->objectName(), "errorPage");
+            EXPECT_EQ(find<QLabel>("errorTitle")->text(), "The device key cannot be read");
+            const QString details = find<QTextEdit>("errorText")->toPlainText();
+            EXPECT_TRUE(details.contains("Unlock the keyring")) << details.toStdString();
+            EXPECT_TRUE(details.contains("device.key")) << details.toStdString();
+            EXPECT_EQ(service->Counter, 0);
+            click("backButton");
+            ASSERT_EQ(count("pinPage"), 1);
+        }
+    }
+    EXPECT_EQ(dataFileSize(), stored.size());
+    EXPECT_FALSE(std::filesystem::exists(keyFile)) << "a check must not make a new key";
+
+    std::filesystem::rename(away, keyFile);
+    tryPin(kPin);
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+    EXPECT_EQ(ticketCount(), 3u);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 
 #include "app/pin/pinEntry.h"
 #include "i18n/i18n.h"
+#include "store/service.h"
 #include "pinfixture.h"
 
 namespace app::testing {
@@ -227,6 +230,58 @@ TEST_F(SetPinTest, ChangingThePinReEncryptsTheAccounts)
     tryPin("222222");
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
     EXPECT_EQ(ticketCount(), 2u);
+}
+
+// A PIN change whose save fails is reported; the old PIN stays in force, in
+// memory and in the file, so the next start still opens with it.
+TEST_F(SetPinTest, PinChangeWhoseSaveFailsKeepsTheOldPin)
+{
+    const std::string stored = storedText("111111", 2);
+    writeDataFile(stored);
+    showPinPage(PinPageChange, stored);
+    tryPin("111111");
+    ASSERT_EQ(service->pin, "111111");
+    service->SetFileReplacer([](const std::filesystem::path&, std::string_view) -> Status {
+        return global::Fail("disk full");
+    });
+    typeText("pinEntry", "222222");
+    typeText("pinRepeatEntry", "222222");
+    click("setPinOk");
+    ASSERT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(find<QLabel>("errorTitle")->text(), "The new PIN code was not saved; the old one stays in force");
+    EXPECT_EQ(service->pin, "111111");
+
+    service = std::make_unique<Service>(dir);
+    service->SetClock(clock);
+    ASSERT_TRUE(service->Init(window.get()));
+    tryPin("111111");
+    EXPECT_EQ(window->Content()->objectName(), "mainPage");
+    EXPECT_EQ(ticketCount(), 2u);
+}
+
+// A changed PIN comes with a new device key: a copy of the file made before
+// the change (a backup) no longer opens with the old PIN.
+TEST_F(SetPinTest, PinChangeShutsOldCopies)
+{
+    const std::string stored = storedText("111111", 2);
+    writeDataFile(stored);
+    showPinPage(PinPageChange, stored);
+    tryPin("111111");
+    typeText("pinEntry", "222222");
+    typeText("pinRepeatEntry", "222222");
+    click("setPinOk");
+    ASSERT_EQ(window->Content()->objectName(), "mainPage");
+
+    store::Service copy;
+    EXPECT_FALSE(copy.DecryptData("111111", salt, stored));
+    std::ifstream in(dataFile(), std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    store::Service current;
+    ASSERT_TRUE(current.DecryptData("222222", salt, now));
+    current.RLock();
+    EXPECT_EQ(current.Data.Tickets.size(), 2u);
+    current.RUnlock();
+    EXPECT_FALSE(std::filesystem::exists(dataHome.keyFolder() / "device.key.new"));
 }
 
 }  // namespace
