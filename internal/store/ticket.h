@@ -35,11 +35,14 @@ global::Result<std::vector<unsigned char>> unprotectData(std::span<const unsigne
 // (scrypt: N = 2^logN, r, p). Each block keeps the cost it was made with, so
 // raising it leaves older blocks readable; new blocks take the cost set
 // here, by default about a tenth of a second of one core of a 2 GHz desktop
-// and 16 MiB of memory. Only tests lower it, to keep their many saves quick.
+// and 16 MiB of memory. N stays at 2^14 because 2^15 (32 MiB) falls out of
+// the processor's cache and costs eight times as long here, not two; the
+// three passes (p, run one after the other) give the time instead. Only
+// tests lower it, to keep their many saves quick.
 struct PinStretch {
     unsigned char logN = 14;
     unsigned char r = 8;
-    unsigned char p = 1;
+    unsigned char p = 3;
 };
 void SetPinStretch(const PinStretch& cost);
 

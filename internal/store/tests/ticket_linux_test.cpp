@@ -220,7 +220,7 @@ TEST_F(ProtectTest, StretchCostAndSaltLiveInEachBlock)
     store::SetPinStretch(store::PinStretch{});
     const Bytes shipped = protect();
     store::SetPinStretch(store::PinStretch{.logN = 10, .r = 8, .p = 1});
-    EXPECT_EQ(Bytes(shipped.begin() + 14, shipped.begin() + 17), (Bytes{14, 8, 1}));
+    EXPECT_EQ(Bytes(shipped.begin() + 14, shipped.begin() + 17), (Bytes{14, 8, 3}));
     EXPECT_NE(Bytes(shipped.begin() + 17, shipped.begin() + 33), Bytes(quick.begin() + 17, quick.begin() + 33));
     for (const Bytes* block : {&quick, &shipped}) {
         auto plain = store::unprotectData(*block, kEntropy);

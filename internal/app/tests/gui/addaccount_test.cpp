@@ -356,9 +356,9 @@ TEST_F(AddAccountTest, BadInputsShowTheirErrorAndStoreNothing)
     const Case cases[] = {
         {"spaces instead of a link", [] { return std::string("zorticket address http"); },
          "Invalid data!", "unsupported QR code format"},
+        // Refused before anything is sent: a link is one line.
         {"a line break inside the address",
-         [this] { return link(server.Address() + "\n/x"); }, "Failed to activate account!",
-         "can't create request"},
+         [this] { return link(server.Address() + "\n/x"); }, "Invalid data!", "unsupported QR code format"},
         {"100 kB of text",
          [] { return "zorticket://" + std::string(100 * 1024, 'a') + " address http"; },
          "Invalid data!", "unsupported QR code format"},

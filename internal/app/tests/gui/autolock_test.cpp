@@ -121,6 +121,8 @@ TEST_F(AutoLockTest, SettingsPagesStopTheCountdown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
+        // Each round ends locked; the right PIN is what lifts the lock.
+        service->accountsScreen.Unlock();
         showMainPage();
         advance(100s);
         openMenuEntry(c.entry);

@@ -60,23 +60,28 @@ protected:
 TEST_F(LockTest, TheAutoLockComesWithALoginRequestOnScreenWhichShowsAgainAfterThePin)
 {
     PushServer& server = loginRequestOnScreen();
+    // A poll under way across the lock, still listing the request when it
+    // comes back after it.
+    server.Hold();
     const std::size_t polls = server.Polls();
-    advance(121s);
+    advance(3s);
+    ASSERT_TRUE(server.WaitForPolls(polls + 1));
+    advance(118s);
     ASSERT_TRUE(onLockPage());
     EXPECT_TRUE(shownWindows().empty());
     EXPECT_FALSE(service->popupIsActive);
     EXPECT_NE(state(0), parseurl::StateRequestShown);
 
-    // Polls under way at the lock still list the request: nothing opens.
-    ASSERT_TRUE(server.WaitForPolls(polls + 1));
+    server.Release();
     answersHandled();
     EXPECT_TRUE(shownWindows().empty());
     EXPECT_TRUE(onLockPage());
 
-    const std::size_t beforeUnlock = server.Polls();
     unlock();
     ASSERT_TRUE(onMainPage());
-    settle({beforeUnlock});
+    // The worker is in its pause, which the new showing of the accounts
+    // reuses.
+    nextPoll();
     ASSERT_EQ(shownWindows().size(), 1u);
     EXPECT_EQ(shownText("authMetadata"), "Login");
     EXPECT_EQ(state(0), parseurl::StateRequestShown);
@@ -154,10 +159,14 @@ TEST_P(AnswerAtLockTest, TheOutcomeIsRecordedAndNothingShows)
     PushServer& server = loginRequestOnScreen();
     server.RefuseAnswers(GetParam().refusal);
     server.Hold();
+    advance(1s);  // the window takes no answer in its first second
     click("authConfirm");
     ASSERT_TRUE(visible("authCheckingPopUp"));
 
-    advance(121s);
+    // Locked while the clock stands, so the held approval's code is still
+    // the server's code of the moment when it is let through.
+    service->lockApplication(nullptr, window.get());
+    drain();
     ASSERT_TRUE(onLockPage());
     EXPECT_FALSE(visible("authCheckingPopUp"));
 
@@ -185,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerAtLockTest,
 TEST_F(LockTest, TheLockClosesTheResultWindowAndRecordsItsOutcome)
 {
     PushServer& server = loginRequestOnScreen();
+    advance(1s);  // the window takes no answer in its first second
     click("authDecline");
     ASSERT_TRUE(server.WaitForAnswers(1));
     ASSERT_TRUE(drainUntil([this] { return visible("authResultPopUp"); }));

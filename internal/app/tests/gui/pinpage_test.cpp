@@ -455,6 +455,7 @@ TEST_F(PinPageTest, MissingDeviceKeyIsNeverCountedAsAWrongPin)
     EXPECT_FALSE(std::filesystem::exists(keyFile)) << "a check must not make a new key";
 
     std::filesystem::rename(away, keyFile);
+    showPinPage(PinPageStartup, stored);
     tryPin(kPin);
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
     EXPECT_EQ(ticketCount(), 3u);

@@ -54,6 +54,7 @@ TEST_P(SameTokenAnswerTest, TheWindowAndTheAnswerBelongToTheAskingServer)
     EXPECT_EQ(state(1), parseurl::StateRequestShown);
     EXPECT_NE(state(0), parseurl::StateRequestShown);
 
+    advance(std::chrono::seconds(1));  // the window takes no answer in its first second
     click(GetParam().button);
     ASSERT_TRUE(a.WaitForAnswers(1));
     ASSERT_TRUE(drainUntil([this] { return count("authResultPopUp") == 1; }));
