@@ -22,7 +22,8 @@ def choose_30_seconds(run) -> None:
     s.key("Down", "Down", "Return")
     selector = s.find("combo box", run.t("period_selector"))
     s.click(selector)
-    s.key("Down", "Return")
+    # The first entry of the open list is the shortest period.
+    s.key("Home", "Return")
     until(lambda: run.t("period_30s") in (selector.name, steps.combo_text(selector)), 5,
           "30 seconds chosen in the selector")
     s.click(s.find("push button", run.t("back")))
