@@ -48,9 +48,9 @@ std::string storedText(int tickets)
     return s.EncryptData(kPin, app::salt).value();
 }
 
-void BM_PinCheckRight100(benchmark::State& state)
+// Checks the right PIN against `text` once per iteration.
+void checkRightPin(benchmark::State& state, const std::string& text)
 {
-    const std::string text = storedText(100);
     store::Service s;
     for (auto _ : state) {
         auto st = s.DecryptData(kPin, app::salt, text);
@@ -61,6 +61,12 @@ void BM_PinCheckRight100(benchmark::State& state)
         benchmark::DoNotOptimize(st);
     }
 }
+
+void BM_PinCheckRight100(benchmark::State& state)
+{
+    const std::string text = storedText(100);
+    checkRightPin(state, text);
+}
 BENCHMARK(BM_PinCheckRight100)->Unit(benchmark::kMillisecond);
 
 // The check of a file whose block is stretched at the tests' cost: all but
@@ -70,15 +76,7 @@ void BM_PinCheckRight100Unstretched(benchmark::State& state)
     store::SetPinStretch(store::PinStretch{.logN = 1, .r = 1, .p = 1});
     const std::string text = storedText(100);
     store::SetPinStretch(store::PinStretch{});
-    store::Service s;
-    for (auto _ : state) {
-        auto st = s.DecryptData(kPin, app::salt, text);
-        if (!st) {
-            state.SkipWithError(st.error().Text().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(st);
-    }
+    checkRightPin(state, text);
 }
 BENCHMARK(BM_PinCheckRight100Unstretched)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,21 @@
 namespace app {
 namespace fs = std::filesystem;
 
+namespace {
+
+// Puts `text` in place of data.cfg in `folder`, through the test's replacer
+// where one is set. The caller holds the file mutex.
+Status putDataFile(const Result<fs::path>& folder, const Service::FileReplacer& replacer, std::string_view text)
+{
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    const fs::path target = *folder / "data.cfg";
+    return replacer ? replacer(target, text) : replaceFile(target, text);
+}
+
+}  // namespace
+
 Result<std::string> Service::getData() const
 {
     auto folder = openFolder();
@@ -41,12 +56,7 @@ Status Service::SaveTickets()
     if (!text) {
         return std::unexpected(text.error());
     }
-    auto folder = openFolder();
-    if (!folder) {
-        return std::unexpected(folder.error());
-    }
-    const fs::path target = *folder / "data.cfg";
-    return replaceFile_ ? replaceFile_(target, *text) : replaceFile(target, *text);
+    return putDataFile(openFolder(), replaceFile_, *text);
 }
 
 Status Service::SaveTicketsWithPin(const std::string& newPin, bool replaceDeviceKey)
@@ -64,12 +74,7 @@ Status Service::SaveTicketsWithPin(const std::string& newPin, bool replaceDevice
     if (!text) {
         return std::unexpected(text.error());
     }
-    auto folder = openFolder();
-    if (!folder) {
-        return std::unexpected(folder.error());
-    }
-    const fs::path target = *folder / "data.cfg";
-    if (auto put = replaceFile_ ? replaceFile_(target, *text) : replaceFile(target, *text); !put) {
+    if (auto put = putDataFile(openFolder(), replaceFile_, *text); !put) {
         return put;
     }
     // The new file is in place: from here on only the new PIN opens it.
