@@ -58,3 +58,14 @@ set_tests_properties(wine_prefix_remove PROPERTIES FIXTURES_CLEANUP wineprefix)
 set_tests_properties(wine_platform_tests PROPERTIES FIXTURES_REQUIRED wineprefix TIMEOUT 300)
 set_tests_properties(wine_prefix_create wine_platform_tests wine_prefix_remove PROPERTIES
   LABELS wine ENVIRONMENT "${WINTEST_ENV}")
+
+# The Windows branches that need Qt (the login request's tray message, the
+# clipboard format that keeps copied codes out of clipboard histories) are
+# compiled for syntax only, against the host's Qt headers; see qt_syntax.sh.
+add_test(NAME windows_qt_syntax
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/qt_syntax.sh ${MINGW_CXX}
+    ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS} /usr/include ${PROJECT_SOURCE_DIR}
+    internal/app/shell/desktopNotifier_windows.cpp
+    internal/app/shell/loginNotice.cpp
+    internal/app/shell/secretClipboard.cpp)
+set_tests_properties(windows_qt_syntax PROPERTIES LABELS wine)
