@@ -7,17 +7,18 @@
 // the stretch, as files were before it.
 
 #include "sampleaccounts.h"
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include "tests/support/datahome.h"
+#include "tests/support/storefile.h"
 
 #include "app/core/shared.h"
 #include "global/base32.h"
@@ -131,13 +132,9 @@ BENCHMARK(BM_BareScrypt)->Unit(benchmark::kMillisecond);
 
 // The parts of the check after the derivation, one by one, on the same
 // store: where the time above the bare derivation goes.
-std::array<unsigned char, 32> pinKey()
+std::vector<unsigned char> pinKey()
 {
-    std::array<unsigned char, 32> key{};
-    PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
-                      reinterpret_cast<const unsigned char*>(app::salt.data()), static_cast<int>(app::salt.size()),
-                      4096, EVP_sha256(), static_cast<int>(key.size()), key.data());
-    return key;
+    return testsupport::FileKey(kPin, app::salt);
 }
 
 void BM_PartBase32Decode100(benchmark::State& state)

@@ -9,9 +9,15 @@
 #include "client/zorticket/zorclient.h"
 #include "fuzzinput.h"
 #include "parseurl/parseOtpauthURL.h"
-#include "seal.h"
+#include "tests/support/sealed.h"
 
 namespace {
+
+// The link's content key, and the nonce every input is sealed under, so a
+// run is repeatable.
+const std::vector<unsigned char> kContentKey{0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
+                                             0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+const std::vector<unsigned char> kNonce{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 struct Status {
     long code;
@@ -31,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string body;
     if (sealedContent) {
-        body = nlohmann::json{{"mobileauth", fuzz::sealContent(in.rest)}}.dump();
+        body = nlohmann::json{{"mobileauth", testsupport::seal(kContentKey, in.rest, kNonce).Text()}}.dump();
     } else {
         body = std::string(in.rest);
     }
     auto content = zorticket::convertBody(body, status.code, status.text,
-                                          withKey || sealedContent ? fuzz::contentKeyText() : std::string());
+                                          withKey || sealedContent ? testsupport::linkKey(kContentKey) : std::string());
     if (!content) {
         if (content.error().Text().empty()) {
             fuzz::broken("a refused answer without an error text");

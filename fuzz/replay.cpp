@@ -3,11 +3,10 @@
 // every build, sanitizer builds included.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "fuzzinput.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -15,12 +14,14 @@ namespace {
 
 bool runFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A path given on the command line that names no file is a mistake, not
+    // an empty input.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return false;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = testsupport::ReadWholeFile<std::vector<char>>(path);
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return true;
 }

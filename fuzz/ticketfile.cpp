@@ -6,17 +6,11 @@
 //
 // A wrong PIN must give exactly the wrong-PIN error and leave the store as it
 // was; a file that loads must save and load again to the same store.
-#include <array>
-
-#include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-
-#include "fixedkey.h"
 #include "fuzzinput.h"
-#include "global/base32.h"
-#include "parseurl/otpurl_json.h"
 #include "store/service.h"
 #include "store/ticket.h"
+#include "tests/support/fixedkey.h"
+#include "tests/support/storefile.h"
 
 namespace {
 
@@ -24,32 +18,13 @@ constexpr std::string_view kPin = "147258";
 constexpr std::string_view kWrongPin = "147259";
 constexpr std::string_view kSalt = "fuzz-salt-16byte";
 
-// The key DecryptData derives from kPin, computed once.
-const std::array<unsigned char, 32>& pinKey()
-{
-    static const std::array<unsigned char, 32> key = [] {
-        std::array<unsigned char, 32> k{};
-        PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
-                          reinterpret_cast<const unsigned char*>(kSalt.data()), static_cast<int>(kSalt.size()), 4096,
-                          EVP_sha256(), static_cast<int>(k.size()), k.data());
-        return k;
-    }();
-    return key;
-}
-
-// The store as comparable JSON.
+// The store as comparable JSON: its file form, and whether it keeps the
+// null of a store that never held a ticket (which that form shows only
+// while the list is empty).
 nlohmann::ordered_json snapshot(store::Service& s)
 {
-    nlohmann::ordered_json j;
-    j["Period"] = s.Data.Period;
+    nlohmann::ordered_json j = testsupport::StoreJSON(s);
     j["Null"] = s.Data.TicketsNull;
-    nlohmann::ordered_json tickets = nlohmann::ordered_json::array();
-    for (const auto& item : s.Iter()) {
-        nlohmann::ordered_json t;
-        parseurl::to_json(t, *item.Value);
-        tickets.push_back(std::move(t));
-    }
-    j["Tickets"] = std::move(tickets);
     return j;
 }
 
@@ -57,19 +32,19 @@ nlohmann::ordered_json snapshot(store::Service& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::useFixedDeviceKey();
+    // Lives until the program ends, which removes its folder.
+    static const testsupport::FixedDeviceKey key;
     const fuzz::Input in = fuzz::splitInput(data, size);
 
     std::string text;
     if ((in.mode & 1) == 0) {
         text = std::string(in.rest);
     } else {
-        auto block = store::protectData(
-            std::span(reinterpret_cast<const unsigned char*>(in.rest.data()), in.rest.size()), pinKey());
-        if (!block) {
-            fuzz::broken("protecting with the fixed device key failed: " + block.error().Text());
+        auto written = testsupport::FileText(in.rest, kPin, kSalt);
+        if (!written) {
+            fuzz::broken("protecting with the fixed device key failed: " + written.error().Text());
         }
-        text = global::Base32Encode(*block);
+        text = std::move(*written);
     }
 
     store::Service loaded;

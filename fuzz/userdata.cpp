@@ -5,37 +5,16 @@
 // Text nlohmann's own reader refuses must be refused with the same error;
 // a store that loads must come back unchanged when it is written in the
 // store's form and read again.
-#include <nlohmann/json.hpp>
-
 #include "fuzzinput.h"
-#include "global/jsonout.h"
 #include "global/jsonread.h"
-#include "parseurl/otpurl_json.h"
 #include "store/userdatareader.h"
+#include "tests/support/storefile.h"
 
 namespace {
 
 std::span<const unsigned char> bytesOf(std::string_view s)
 {
     return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
-
-// The store in the form the ticket file holds it.
-nlohmann::ordered_json written(const store::UserData& data)
-{
-    nlohmann::ordered_json j;
-    j["Period"] = data.Period;
-    if (data.TicketsNull && data.Tickets.empty()) {
-        j["Tickets"] = nullptr;
-        return j;
-    }
-    j["Tickets"] = nlohmann::ordered_json::array();
-    for (const auto& t : data.Tickets) {
-        nlohmann::ordered_json item;
-        parseurl::to_json(item, *t);
-        j["Tickets"].push_back(std::move(item));
-    }
-    return j;
 }
 
 }  // namespace
@@ -59,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const nlohmann::ordered_json first = written(*read);
+    const nlohmann::ordered_json first = testsupport::StoreJSON(*read);
     const std::string again = first.dump();
     auto reread = store::ReadUserData(bytesOf(again));
     if (!reread) {
         fuzz::broken("a written store does not read: " + reread.error().Text());
     }
-    if (written(*reread) != first) {
+    if (testsupport::StoreJSON(*reread) != first) {
         fuzz::broken("a store changes on its way through writing and reading");
     }
     store::ReleaseTickets(read->Tickets);

@@ -6,16 +6,16 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/core/service.h"
 #include "app/core/shared.h"
-#include "fixedkey.h"
 #include "savestores.h"
+#include "tests/support/files.h"
+#include "tests/support/fixedkey.h"
+#include "tests/support/storefile.h"
 
 namespace {
 
@@ -46,12 +46,6 @@ private:
     sighandler_t oldHandler_ = SIG_DFL;
 };
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class DiskFull : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,9 +71,9 @@ protected:
     std::string fileStore()
     {
         store::Service s;
-        auto opened = s.DecryptData(kPin, app::salt, readFile(folder / "data.cfg"));
+        auto opened = s.DecryptData(kPin, app::salt, testsupport::ReadWholeFile(folder / "data.cfg"));
         EXPECT_TRUE(opened) << opened.error().Text();
-        return reliability::storeText(s);
+        return testsupport::StoreJSON(s).dump();
     }
 
     std::vector<std::string> filesInFolder()
@@ -91,7 +85,7 @@ protected:
         return names;
     }
 
-    reliability::FixedDeviceKey key;
+    testsupport::FixedDeviceKey key;
     fs::path folder = key.root() / "data";
     app::Service svc{folder};
     std::size_t bigSize = 0;

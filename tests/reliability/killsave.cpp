@@ -29,7 +29,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
@@ -37,9 +36,11 @@
 
 #include "app/core/service.h"
 #include "app/core/shared.h"
-#include "fixedkey.h"
 #include "savestores.h"
 #include "store/service.h"
+#include "tests/support/files.h"
+#include "tests/support/fixedkey.h"
+#include "tests/support/storefile.h"
 
 namespace fs = std::filesystem;
 using reliability::kPin;
@@ -124,22 +125,16 @@ struct Figures {
     int tempLeft = 0; // temporary files found after the kills
 };
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Which store data.cfg holds, or -1 when it holds no store of the sequence.
 std::int64_t storeInFile(const fs::path& file)
 {
     store::Service s;
-    if (auto opened = s.DecryptData(kPin, app::salt, readFile(file)); !opened) {
+    if (auto opened = s.DecryptData(kPin, app::salt, testsupport::ReadWholeFile(file)); !opened) {
         std::fprintf(stderr, "data.cfg does not open: %s\n", opened.error().Text().c_str());
         return -1;
     }
     const std::int64_t k = s.Data.Period;
-    if (reliability::storeText(s) != reliability::expectedText(k)) {
+    if (testsupport::StoreJSON(s).dump() != reliability::expectedText(k)) {
         std::fprintf(stderr, "data.cfg holds a store that was never saved (period %lld)\n",
                      static_cast<long long>(k));
         return -1;
@@ -229,7 +224,7 @@ int main(int argc, char** argv)
     const std::string modeName = argc > 4 ? argv[4] : "";
     const Mode mode = modeName == "inplace" ? Mode::InPlace : modeName == "rekey" ? Mode::Rekey : Mode::Replace;
 
-    reliability::FixedDeviceKey key;
+    testsupport::FixedDeviceKey key;
     const fs::path folder = key.root() / "data";
     {
         // The first store is saved by a start of its own.

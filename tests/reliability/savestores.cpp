@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
-#include "parseurl/otpurl_json.h"
+#include "tests/support/storefile.h"
 
 namespace reliability {
 
@@ -33,29 +31,11 @@ void fillStore(store::UserData& data, std::int64_t k)
     }
 }
 
-std::string storeText(store::Service& s)
-{
-    nlohmann::ordered_json j;
-    {
-        s.RLock();
-        j["Period"] = s.Data.Period;
-        s.RUnlock();
-    }
-    nlohmann::ordered_json tickets = nlohmann::ordered_json::array();
-    for (const auto& item : s.Iter()) {
-        nlohmann::ordered_json t;
-        parseurl::to_json(t, *item.Value);
-        tickets.push_back(std::move(t));
-    }
-    j["Tickets"] = std::move(tickets);
-    return j.dump();
-}
-
 std::string expectedText(std::int64_t k)
 {
     store::Service s;
     fillStore(s.Data, k);
-    return storeText(s);
+    return testsupport::StoreJSON(s).dump();
 }
 
 }  // namespace reliability

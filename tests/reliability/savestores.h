@@ -16,11 +16,8 @@ inline constexpr std::string_view kPin = "583920";
 // ticket's texts. Fills `data` under the caller's exclusive lock.
 void fillStore(store::UserData& data, std::int64_t k);
 
-// The store's content as one comparable text (Period, then each ticket's
-// JSON form).
-std::string storeText(store::Service& s);
-
-// A fresh store holding store number `k`, for comparison.
+// Store number `k` in its file form as text (testsupport::StoreJSON), to
+// compare with what a file holds.
 std::string expectedText(std::int64_t k);
 
 }  // namespace reliability

@@ -3,14 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-
-#include <openssl/evp.h>
 
 #include "app/core/shared.h"
+#include "tests/support/storefile.h"
 
 namespace reliability {
 
@@ -32,12 +28,6 @@ CapturedLog::~CapturedLog()
     ::close(saved_);
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<fs::path> FilesUnder(const fs::path& root, const fs::path& except)
 {
     std::vector<fs::path> files;
@@ -49,14 +39,10 @@ std::vector<fs::path> FilesUnder(const fs::path& root, const fs::path& except)
     return files;
 }
 
-// Computed here with OpenSSL directly, not by the program's own code, so a
-// fault there cannot hide itself.
 std::string DerivedKey(const std::string& pin)
 {
-    std::array<unsigned char, 32> k{};
-    PKCS5_PBKDF2_HMAC(pin.data(), static_cast<int>(pin.size()), reinterpret_cast<const unsigned char*>(app::salt.data()),
-                      static_cast<int>(app::salt.size()), 4096, EVP_sha256(), static_cast<int>(k.size()), k.data());
-    return std::string(k.begin(), k.end());
+    const auto key = testsupport::FileKey(pin, app::salt);
+    return std::string(key.begin(), key.end());
 }
 
 }  // namespace reliability

@@ -18,13 +18,12 @@ private:
     int saved_ = -1;
 };
 
-std::string ReadFile(const std::filesystem::path& path);
-
 // Every regular file under `root` but `except`.
 std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& root,
                                               const std::filesystem::path& except);
 
-// The key data.cfg is sealed with under `pin`, as raw bytes.
+// The key data.cfg is sealed with under `pin` and the program's salt, as
+// raw bytes to look for (testsupport::FileKey).
 std::string DerivedKey(const std::string& pin);
 
 }  // namespace reliability

@@ -15,6 +15,7 @@
 #include "global/log.h"
 #include "internal/app/tests/gui/pushfixture.h"
 #include "secretcheck.h"
+#include "tests/support/files.h"
 #include "tests/support/freedscan.h"
 
 namespace app::testing {
@@ -71,7 +72,7 @@ protected:
     parseurl::StateAuthToken savedState()
     {
         store::Service saved;
-        const auto opened = saved.DecryptData(kUserPin, salt, reliability::ReadFile(dir / "data.cfg"));
+        const auto opened = saved.DecryptData(kUserPin, salt, testsupport::ReadWholeFile(dir / "data.cfg"));
         EXPECT_TRUE(opened) << (opened ? "" : opened.error().Text());
         return saved.Data.Tickets.empty() ? parseurl::StateUnset : saved.Data.Tickets.front()->PAT.State;
     }
@@ -99,7 +100,7 @@ TEST_F(PushSecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
         // what the program logs does reach the file looked at.
         global::Log("end of the run");
     }
-    const std::string logText = reliability::ReadFile(logFile);
+    const std::string logText = testsupport::ReadWholeFile(logFile);
     std::filesystem::remove(logFile);
     EXPECT_NE(logText.find("end of the run"), std::string::npos) << "the log was not captured";
     ASSERT_EQ(code.size(), 6u);
@@ -112,7 +113,7 @@ TEST_F(PushSecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
     for (const auto& [name, secret] : secrets) {
         EXPECT_EQ(logText.find(secret), std::string::npos) << name << " in the log";
         for (const auto& file : files) {
-            EXPECT_EQ(reliability::ReadFile(file).find(secret), std::string::npos) << name << " in " << file;
+            EXPECT_EQ(testsupport::ReadWholeFile(file).find(secret), std::string::npos) << name << " in " << file;
         }
     }
 }

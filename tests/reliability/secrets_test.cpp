@@ -16,7 +16,6 @@
 
 #include "app/core/service.h"
 #include "app/core/shared.h"
-#include "fixedkey.h"
 #include "global/wipe.h"
 #include "internal/client/tests/sealed.h"
 #include "internal/client/tests/testserver.h"
@@ -24,6 +23,8 @@
 #include "parseurl/parseZorticketURL.h"
 #include "secretcheck.h"
 #include "store/service.h"
+#include "tests/support/files.h"
+#include "tests/support/fixedkey.h"
 #include "tests/support/freedscan.h"
 
 namespace {
@@ -36,7 +37,7 @@ const std::string kSecret = "KRSXG5CTMVRXEZLUKRSXG5CTMVRXEZLU";
 const std::string kAuthkey = "push-signing-key-9d2f71c3";
 
 using reliability::CapturedLog;
-using reliability::ReadFile;
+using testsupport::ReadWholeFile;
 
 struct Secrets {
     std::vector<unsigned char> contentKey = clienttest::randomBytes(16);
@@ -132,7 +133,7 @@ protected:
         ASSERT_FALSE(svc.PAC.UserAnswerRequest(in.approval, true));
     }
 
-    reliability::FixedDeviceKey key;
+    testsupport::FixedDeviceKey key;
     fs::path folder = key.root() / "data";
     fs::path logFile = key.root() / "log.txt";
 };
@@ -145,7 +146,7 @@ TEST_F(SecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
         CapturedLog log(logFile);
         runFlows(s, in);
     }
-    const std::string logText = ReadFile(logFile);
+    const std::string logText = ReadWholeFile(logFile);
     EXPECT_NE(logText.find("session expired"), std::string::npos) << "the log was not captured";
 
     const auto files = reliability::FilesUnder(key.root(), logFile);
@@ -154,7 +155,7 @@ TEST_F(SecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
         EXPECT_EQ(logText.find(secret), std::string::npos) << name << " in the log";
         for (const auto& file : files) {
             // data.cfg holds every secret, but never in clear.
-            EXPECT_EQ(ReadFile(file).find(secret), std::string::npos) << name << " in " << file;
+            EXPECT_EQ(ReadWholeFile(file).find(secret), std::string::npos) << name << " in " << file;
         }
     }
 }

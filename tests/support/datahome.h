@@ -1,8 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "tests/support/envguard.h"
 
 namespace testsupport {
 
@@ -28,7 +28,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::optional<std::string> old_;
+    ScopedEnv dataHome_;
 };
 
 }  // namespace testsupport

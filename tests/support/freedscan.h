@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace testsupport {
 
@@ -40,6 +41,18 @@ inline thread_local bool tFreedScanIgnored = false;
 inline void FreedScan::IgnoreThisThread()
 {
     tFreedScanIgnored = true;
+}
+
+// The freed blocks that still hold the second half of `secret` while
+// `action` runs on this thread. Half, not all of it: a string that was moved
+// from has only its first byte overwritten, and a reused buffer keeps the
+// end of its longest content behind shorter ones written over its start.
+template <typename F>
+std::size_t UnwipedCopies(std::string_view secret, F&& action)
+{
+    FreedScan scan(std::string(secret.substr(secret.size() / 2)));
+    action();
+    return scan.Hits();
 }
 
 }  // namespace testsupport

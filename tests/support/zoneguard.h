@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
+
+#include "tests/support/envguard.h"
 
 namespace testsupport {
 
@@ -10,28 +12,21 @@ namespace testsupport {
 class ZoneGuard {
 public:
     explicit ZoneGuard(const char* zone)
+        : tz_(std::in_place, "TZ", zone != nullptr ? std::optional<std::string>(zone) : std::nullopt)
     {
-        if (const char* old = std::getenv("TZ")) {
-            saved_ = old;
-            hadZone_ = true;
-        }
-        setZone(zone);
-    }
-    ~ZoneGuard() { setZone(hadZone_ ? saved_.c_str() : nullptr); }
-
-    static void setZone(const char* zone)
-    {
-        if (zone != nullptr) {
-            ::setenv("TZ", zone, 1);
-        } else {
-            ::unsetenv("TZ");
-        }
         ::tzset();
     }
+    ~ZoneGuard()
+    {
+        // The C library reads TZ again only when told to, after it is back.
+        tz_.reset();
+        ::tzset();
+    }
+    ZoneGuard(const ZoneGuard&) = delete;
+    ZoneGuard& operator=(const ZoneGuard&) = delete;
 
 private:
-    std::string saved_;
-    bool hadZone_ = false;
+    std::optional<ScopedEnv> tz_;
 };
 
 }  // namespace testsupport

@@ -125,13 +125,18 @@ TEST(ConvertListAnswer, FollowsTheStatus)
         size_t size = 0;
     };
     const std::string status500 = "500 Internal Server Error";
+    const std::string noList = "the server's answer has no \"tokens\" list";
     for (const Case& c : {
              Case{200, "200 OK", R"({"tokens":[{"tokenUID":"a"},1],"other":5})", "", 2},
              Case{200, "200 OK", R"({"tokens":[]})", "", 0},
-             Case{200, "200 OK", R"({"other":[]})", "the server's answer has no \"tokens\" list"},
-             Case{200, "200 OK", R"({"tokens":null})", "the server's answer has no \"tokens\" list"},
-             Case{200, "200 OK", R"({"tokens":{}})", "the server's answer has no \"tokens\" list"},
+             Case{200, "200 OK", R"({"other":[]})", noList},
+             Case{200, "200 OK", R"({"tokens":null})", noList},
+             Case{200, "200 OK", R"({"tokens":{}})", noList},
+             Case{200, "200 OK", R"({"tokens":"t1"})", noList},
+             Case{200, "200 OK", R"(["t1"])", "cannot read a JSON array as an object"},
              Case{500, status500, R"({"message":"token store down"})", "token store down"},
+             Case{500, status500, "[]", "cannot read a JSON array as an object"},
+             Case{500, status500, "null", "cannot read a JSON null as an object"},
              Case{500, status500, R"({"message":7})", status500},
              // Found by fuzzing: an empty message was an empty error text.
              Case{500, status500, R"({"message":""})", status500},
@@ -150,10 +155,13 @@ TEST(ConvertListAnswer, FollowsTheStatus)
     }
     // A 200 or 500 answer that is not JSON gives the reader's text.
     for (long code : {200L, 500L}) {
-        const auto got = client::ConvertListAnswer("", code, "x", "tokens");
-        ASSERT_FALSE(got.has_value());
-        EXPECT_NE(got.error().Text().find("end of input"), std::string::npos) << got.error().Text();
+        for (const std::string body : {"", "<html>"}) {
+            const auto got = client::ConvertListAnswer(body, code, "x", "tokens");
+            ASSERT_FALSE(got.has_value()) << code << " " << body;
+            EXPECT_EQ(got.error().Text(), client::ReadAnswer(body).error().Text()) << code << " " << body;
+        }
     }
+    EXPECT_NE(client::ConvertListAnswer("", 200, "x", "tokens").error().Text().find("end of input"), std::string::npos);
 }
 
 // Only elements that name a token outside the question go; what names no

@@ -110,7 +110,8 @@ TEST_P(ClientCancel, UnstoppedTokenLetsTheAnswerThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, ClientCancel,
-                         ::testing::Values(CancelCase{"PushAnswer", pushAnswer},
+                         ::testing::Values(CancelCase{"Activation", activation},
+                                           CancelCase{"PushAnswer", pushAnswer},
                                            CancelCase{"PendingPush", pendingPush},
                                            CancelCase{"RemovedTokens", removedTokens}),
                          [](const auto& info) { return std::string(info.param.name); });

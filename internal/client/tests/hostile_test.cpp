@@ -2,18 +2,12 @@
 // way, each asked by all four clients. Every row must end in a clear error
 // (or the success the client owes that answer), never a crash or a hang, and
 // with the memory it takes bounded.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <ostream>
-#include <stdexcept>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -30,109 +24,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Writes to one accepted connection until done or until the client hangs up
-// (send fails) or the server stops.
-using Script = std::function<void(int fd, const std::atomic<bool>& stopping)>;
-
-bool sendAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// Reads the request's headers and announced body, so the answer does not
-// race the client's sending. A TLS handshake (its first byte 0x16) is read
-// no further, as a plain HTTP server answers it with an error at once.
-void readRequest(int fd)
-{
-    std::string data;
-    char buf[4096];
-    for (;;) {
-        if (!data.empty() && data[0] == '\x16') {
-            return;
-        }
-        const size_t end = data.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            const size_t at = data.find("Content-Length: ");
-            const size_t length = at != std::string::npos && at < end ? std::stoul(data.substr(at + 16)) : 0;
-            if (data.size() >= end + 4 + length) {
-                return;
-            }
-        }
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) {
-            return;
-        }
-        data.append(buf, static_cast<size_t>(n));
-    }
-}
-
-// A loopback TCP server that plays a script on every connection.
-class ScriptServer {
-public:
-    explicit ScriptServer(Script script) : script_(std::move(script))
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-            throw std::runtime_error("script server cannot listen");
-        }
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~ScriptServer()
-    {
-        stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-    }
-    ScriptServer(const ScriptServer&) = delete;
-    ScriptServer& operator=(const ScriptServer&) = delete;
-
-    std::string Address(std::string_view scheme = "http") const
-    {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
-    }
-    int Connections() const { return connections_; }
-
-private:
-    void serve()
-    {
-        while (!stopping_) {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) {
-                return;
-            }
-            ++connections_;
-            readRequest(fd);
-            script_(fd, stopping_);
-            ::shutdown(fd, SHUT_RDWR);
-            ::close(fd);
-        }
-    }
-
-    Script script_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
-    std::thread thread_;
-};
+using clienttest::RawServer;
+using clienttest::Script;
+using clienttest::SendAll;
 
 Script fixed(std::string answer)
 {
-    return [answer = std::move(answer)](int fd, const std::atomic<bool>&) { sendAll(fd, answer); };
+    return [answer = std::move(answer)](int fd, const std::atomic<bool>&) { SendAll(fd, answer); };
 }
 
 std::string answer(std::string_view status, std::string_view body)
@@ -145,10 +43,10 @@ std::string answer(std::string_view status, std::string_view body)
 Script endless(std::string head, std::string piece)
 {
     return [head = std::move(head), piece = std::move(piece)](int fd, const std::atomic<bool>& stopping) {
-        if (!sendAll(fd, head)) {
+        if (!SendAll(fd, head)) {
             return;
         }
-        while (!stopping && sendAll(fd, piece)) {
+        while (!stopping && SendAll(fd, piece)) {
         }
     };
 }
@@ -163,10 +61,10 @@ Script trickle()
     return [](int fd, const std::atomic<bool>& stopping) {
         const std::string head =
             "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n";
-        if (!sendAll(fd, head)) {
+        if (!SendAll(fd, head)) {
             return;
         }
-        while (!stopping && sendAll(fd, " ")) {
+        while (!stopping && SendAll(fd, " ")) {
             std::this_thread::sleep_for(kTrickleTick);
         }
     };
@@ -320,7 +218,7 @@ class HostileServer : public ::testing::TestWithParam<std::tuple<Row, ClientCase
 TEST_P(HostileServer, ClearErrorNoHangBoundedMemory)
 {
     const auto& [row, client] = GetParam();
-    ScriptServer server(row.script());
+    RawServer server(row.script());
     const long before = peakRSSkB();
     const global::Status got = client.call(server.Address(row.scheme), row.timeout);
     EXPECT_LT(peakRSSkB() - before, kRowMemoryBoundkB);

@@ -180,10 +180,10 @@ TEST_F(PushAuthTest, BrokenServerAnswerIsTheReadersError)
     EXPECT_NE(got.error().Text().find("end of input"), std::string::npos) << got.error().Text();
 }
 
+// The request helper's own errors (request_test.cpp) reach the caller
+// unlogged; only the server's refusal is logged.
 TEST_F(PushAuthTest, EarlyAndTransportFailuresAreNotLogged)
 {
-    pac.Client.Timeout = 200ms;
-    server.Hold();
     pushauth::AnswerData closed = data();
     closed["address"] = clienttest::ClosedAddress();
     pushauth::AnswerData bad = data();
@@ -193,7 +193,6 @@ TEST_F(PushAuthTest, EarlyAndTransportFailuresAreNotLogged)
     const auto empty = pac.UserAnswerRequest(data(false), true);
     const auto refused = pac.UserAnswerRequest(closed, true);
     const auto invalid = pac.UserAnswerRequest(bad, true);
-    const auto silent = pac.UserAnswerRequest(data(), true);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     ASSERT_FALSE(empty.has_value());
@@ -202,9 +201,6 @@ TEST_F(PushAuthTest, EarlyAndTransportFailuresAreNotLogged)
     EXPECT_TRUE(refused.error().Text().starts_with("Post \"")) << refused.error().Text();
     ASSERT_FALSE(invalid.has_value());
     EXPECT_EQ(invalid.error().Text(), "can't create request");
-    ASSERT_FALSE(silent.has_value());
-    EXPECT_NE(silent.error().Text().find("timed out"), std::string::npos) << silent.error().Text();
-    EXPECT_EQ(server.Requests().size(), 1u);  // only the silent server was reached
 }
 
 TEST_F(PushAuthTest, AuthkeyIsNotLeftInFreedMemory)

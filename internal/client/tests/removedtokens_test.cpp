@@ -39,28 +39,23 @@ TEST_F(RemovedTokensTest, ReturnsTheRemovedTokens)
     EXPECT_EQ(seen[0].Body, R"({"tokenUIDs":["t1","t2"]})");
 }
 
+// How an answer is read is the shared list reader's (answer_test.cpp); here
+// only that this client asks it for its own list and by the status.
 TEST_F(RemovedTokensTest, Failures)
 {
-    const std::string noList = "the server's answer has no \"tokens\" list";
     struct Case {
         Reply reply;
-        std::string error;  // empty: any text
+        std::string error;
     };
     for (const Case& c : {
-             Case{{200, R"({"availableTokens":[]})"}, noList},
-             Case{{200, R"({"tokens":null})"}, noList},
-             Case{{200, ""}, ""},
+             Case{{200, R"({"availableTokens":[]})"}, "the server's answer has no \"tokens\" list"},
              Case{{500, R"({"message":"no such server"})"}, "no such server"},
-             Case{{500, "[]"}, "cannot read a JSON array as an object"},
-             Case{{404, ""}, "404 Not Found"},
+             Case{{404, R"({"tokens":[]})"}, "404 Not Found"},
          }) {
         server.SetReply(c.reply);
         const auto got = rt.RemoveTokensRequest(server.Address(), {"t1"});
         ASSERT_FALSE(got.has_value()) << c.reply.Body;
-        EXPECT_FALSE(got.error().Text().empty());
-        if (!c.error.empty()) {
-            EXPECT_EQ(got.error().Text(), c.error) << c.reply.Body;
-        }
+        EXPECT_EQ(got.error().Text(), c.error) << c.reply.Body;
     }
 }
 

@@ -1,12 +1,11 @@
 #include "client/request/request.h"
 
-#include <cstdlib>
 #include <future>
-#include <optional>
 #include <stop_token>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/envguard.h"
 #include "tests/support/freedscan.h"
 #include "global/wipe.h"
 #include "testserver.h"
@@ -17,30 +16,6 @@ using namespace std::chrono_literals;
 using clienttest::RawServer;
 using clienttest::Reply;
 using clienttest::TestServer;
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvGuard()
-    {
-        if (saved_) {
-            ::setenv(name_, saved_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 // A bound for waiting on a request that should end by itself; reaching it
 // means the request hung.
@@ -250,8 +225,8 @@ TEST(Request, ProxyTunnelAnswerIsNotTheServersAnswer)
     // reaches a server: its "200 Connection established" must not pass for
     // the server's answer, least of all where a 200 body is not read.
     RawServer proxy("HTTP/1.1 200 Connection established\r\n\r\nnot TLS");
-    EnvGuard viaProxy("https_proxy", proxy.Address());
-    EnvGuard noExceptions("no_proxy", "");
+    testsupport::ScopedEnv viaProxy("https_proxy", proxy.Address());
+    testsupport::ScopedEnv noExceptions("no_proxy", "");
     for (const std::vector<long>& statuses : {std::vector<long>{500}, std::vector<long>{200, 500}}) {
         auto request = post("https://127.0.0.1:9/acceptToken", "{}");
         request.BodyStatuses = statuses;

@@ -1,31 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
-#include <vector>
+// The sealed activation answer lives in tests/support, shared with the fuzz
+// targets; the client tests and the GUI tests know it by these names.
+#include "tests/support/sealed.h"
 
-// What an organisation's server does with an account before it answers an
-// activation: AES-GCM under the link's key, sent as "nonce.ciphertext.tag".
 namespace clienttest {
 
-std::vector<unsigned char> randomBytes(std::size_t n);
-
-// Base64 with "-" and "_" for "+" and "/", padding kept.
-std::string urlBase64(const std::vector<unsigned char>& data);
-
-struct Sealed {
-    std::vector<unsigned char> nonce, ciphertext, tag;
-
-    // "nonce.ciphertext.tag" as the server sends it.
-    std::string Text() const { return urlBase64(nonce) + "." + urlBase64(ciphertext) + "." + urlBase64(tag); }
-};
-
-// AES-GCM (the key's length picks 128, 192 or 256 bits) with a random nonce,
-// RFC 5116 layout.
-Sealed seal(const std::vector<unsigned char>& key, std::string_view plain, std::size_t nonceSize = 12);
-
-// The key as the activation link carries it: Base32 without padding.
-std::string linkKey(const std::vector<unsigned char>& key);
+using testsupport::linkKey;
+using testsupport::randomBytes;
+using testsupport::seal;
+using testsupport::Sealed;
+using testsupport::urlBase64;
 
 }  // namespace clienttest

@@ -35,28 +35,31 @@ int listenLoopback(int& port)
     return fd;
 }
 
-// Reads one request: the headers and as many body bytes as Content-Length
-// announces, so closing afterwards does not reset the connection early.
+// Reads the request's headers and announced body, so the answer does not
+// race the client's sending and closing afterwards does not reset the
+// connection early. A TLS handshake (its first byte 0x16) is read no
+// further, as a plain HTTP server answers it with an error at once.
 void readRequest(int fd)
 {
     std::string data;
     char buf[4096];
-    size_t need = std::string::npos;
-    while (need == std::string::npos || data.size() < need) {
+    for (;;) {
+        if (!data.empty() && data[0] == '\x16') {
+            return;
+        }
+        const size_t end = data.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            const size_t at = data.find("Content-Length: ");
+            const size_t length = at != std::string::npos && at < end ? std::stoul(data.substr(at + 16)) : 0;
+            if (data.size() >= end + 4 + length) {
+                return;
+            }
+        }
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) {
             return;
         }
         data.append(buf, static_cast<size_t>(n));
-        const size_t end = data.find("\r\n\r\n");
-        if (need == std::string::npos && end != std::string::npos) {
-            size_t length = 0;
-            const size_t at = data.find("Content-Length: ");
-            if (at != std::string::npos && at < end) {
-                length = std::stoul(data.substr(at + 16));
-            }
-            need = end + 4 + length;
-        }
     }
 }
 
@@ -152,10 +155,27 @@ void TestServer::handle(const httplib::Request& req, httplib::Response& res)
     });
 }
 
-RawServer::RawServer(std::string answer) : answer_(std::move(answer))
+bool SendAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+RawServer::RawServer(Script script) : script_(std::move(script))
 {
     listener_ = listenLoopback(port_);
     thread_ = std::thread([this] { serve(); });
+}
+
+RawServer::RawServer(std::string answer)
+    : RawServer([answer = std::move(answer)](int fd, const std::atomic<bool>&) { SendAll(fd, answer); })
+{
 }
 
 RawServer::~RawServer()
@@ -167,9 +187,9 @@ RawServer::~RawServer()
     ::close(listener_);
 }
 
-std::string RawServer::Address() const
+std::string RawServer::Address(std::string_view scheme) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
 }
 
 void RawServer::serve()
@@ -179,9 +199,10 @@ void RawServer::serve()
         if (fd < 0) {
             return;
         }
+        ++connections_;
         readRequest(fd);
-        ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-        ::shutdown(fd, SHUT_WR);
+        script_(fd, stopping_);
+        ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
     }
 }

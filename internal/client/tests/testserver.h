@@ -3,8 +3,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,25 +65,41 @@ private:
     std::vector<Recorded> requests_;
 };
 
-// A plain TCP server that reads each request and answers it with fixed
-// bytes, for answers an HTTP server library does not write: reason phrases
-// of the server's own and bodies cut short.
+// What a RawServer writes to one accepted connection once the request is
+// read: until done, until the client hangs up (a send fails) or until the
+// server stops.
+using Script = std::function<void(int fd, const std::atomic<bool>& stopping)>;
+
+// Sends all of `data`; false when the client hung up first.
+bool SendAll(int fd, std::string_view data);
+
+// A plain TCP server on 127.0.0.1 that reads each request (headers and the
+// announced body; a TLS handshake only up to its first byte) and plays a
+// script on the connection, for answers an HTTP server library does not
+// write: reason phrases of the server's own, bodies cut short, servers that
+// never stop talking.
 class RawServer {
 public:
+    explicit RawServer(Script script);
+    // Answers every request with these bytes.
     explicit RawServer(std::string answer);
     ~RawServer();
     RawServer(const RawServer&) = delete;
     RawServer& operator=(const RawServer&) = delete;
 
-    std::string Address() const;
+    // "http://127.0.0.1:PORT", or with the scheme given.
+    std::string Address(std::string_view scheme = "http") const;
+    // The connections accepted so far.
+    int Connections() const { return connections_; }
 
 private:
     void serve();
 
-    std::string answer_;
+    Script script_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> connections_{0};
     std::thread thread_;
 };
 

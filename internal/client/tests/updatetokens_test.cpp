@@ -46,33 +46,25 @@ TEST_F(UpdateTokensTest, ReturnsThePendingRequestsAsGenericValues)
     EXPECT_EQ(seen[0].Body, R"({"availableTokens":["t1","t2"]})");
 }
 
+// How an answer is read is the shared list reader's (answer_test.cpp); here
+// only that this client asks it for its own list, by the status, and keeps
+// the address whatever the failure.
 TEST_F(UpdateTokensTest, EveryFailureKeepsTheAddress)
 {
-    const std::string noList = "the server's answer has no \"availableTokens\" list";
     struct Case {
         Reply reply;
-        std::string error;  // empty: any text
+        std::string error;
     };
     for (const Case& c : {
-             Case{{200, R"({"availableTokens":null})"}, noList},
-             Case{{200, R"({"availableTokens":"t1"})"}, noList},
-             Case{{200, R"({})"}, noList},
-             Case{{200, R"(["t1"])"}, "cannot read a JSON array as an object"},
-             Case{{200, "<html>"}, ""},
+             Case{{200, R"({"tokens":[]})"}, "the server's answer has no \"availableTokens\" list"},
              Case{{500, R"({"message":"database is down"})"}, "database is down"},
-             Case{{500, R"({"error":"x"})"}, "500 Internal Server Error"},
-             Case{{500, "null"}, "cannot read a JSON null as an object"},
              Case{{404, R"({"availableTokens":[]})"}, "404 Not Found"},
-             Case{{204, ""}, "204 No Content"},
          }) {
         server.SetReply(c.reply);
         const auto reply = utc.UpdateTokensRequest(server.Address(), {"t1"});
         EXPECT_EQ(reply.Address, server.Address());
         ASSERT_FALSE(reply.Requests.has_value()) << c.reply.Body;
-        EXPECT_FALSE(reply.Requests.error().Text().empty());
-        if (!c.error.empty()) {
-            EXPECT_EQ(reply.Requests.error().Text(), c.error) << c.reply.Body;
-        }
+        EXPECT_EQ(reply.Requests.error().Text(), c.error) << c.reply.Body;
     }
 }
 

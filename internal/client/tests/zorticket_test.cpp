@@ -1,6 +1,5 @@
 #include "client/zorticket/zorclient.h"
 
-#include <future>
 #include <memory>
 #include <tuple>
 
@@ -17,10 +16,10 @@
 #include "sealed.h"
 #include "testserver.h"
 #include "tests/support/freedscan.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using clienttest::linkKey;
 using clienttest::randomBytes;
 using clienttest::Reply;
@@ -28,8 +27,6 @@ using clienttest::seal;
 using clienttest::Sealed;
 using clienttest::urlBase64;
 using clienttest::TestServer;
-
-constexpr auto kHang = 20s;
 
 const std::string kContent =
     R"({"otp":"otpauth://totp/Org:alice?secret=JBSWY3DPEHPK3PXP&digits=8","tokenUID":"t-1","authkey":"k<&>","n":5})";
@@ -42,15 +39,6 @@ void expectContent(const client::SecretMap& m)
     EXPECT_TRUE(m.at("n").is_number_float());
     EXPECT_EQ(m.at("n").get<double>(), 5.0);
 }
-
-class LanguageGuard {
-public:
-    explicit LanguageGuard(const std::string& lang) : saved_(i18n::Current()) { i18n::SetLanguage(lang); }
-    ~LanguageGuard() { i18n::SetLanguage(saved_); }
-
-private:
-    std::string saved_;
-};
 
 TEST(PrepareBody, CompactOrderedAndEscaped)
 {
@@ -234,7 +222,7 @@ protected:
 
 TEST_F(ZorClientTest, ActivatesAnEncryptedAccount)
 {
-    LanguageGuard lang("en");
+    testsupport::ScopedLanguage language("en");
     const auto key = randomBytes(16);
     server.SetReply({200, R"({"mobileauth":")" + seal(key, kContent).Text() + R"("})"});
 
@@ -379,31 +367,6 @@ TEST_F(ZorClientTest, AddressThatIsNoURL)
     parseurl::ZorURL l = link("");
     l.Address = "http://127.0.0.1:port";
     EXPECT_EQ(zc.ZorClientRequest(l, {}).error().Text(), "can't create request");
-}
-
-TEST_F(ZorClientTest, CancelEndsTheRequestAtOnce)
-{
-    server.Hold();
-    std::stop_source stop;
-    auto pending = std::async(std::launch::async, [&] { return zc.ZorClientRequest(link(""), stop.get_token()); });
-    ASSERT_TRUE(server.WaitForRequests(1));
-    stop.request_stop();
-    ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready) << "cancel did not end the request";
-    const auto got = pending.get();
-    ASSERT_FALSE(got.has_value());
-    EXPECT_TRUE(got.error().Is(client::ErrCanceled()));
-    EXPECT_NE(got.error().Text().find("context canceled"), std::string::npos);
-}
-
-TEST_F(ZorClientTest, TimeOutEndsASilentServer)
-{
-    server.Hold();
-    zc.Client.Timeout = 200ms;
-    auto pending = std::async(std::launch::async, [&] { return zc.ZorClientRequest(link(""), {}); });
-    ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready) << "request outlived its time-out";
-    const auto got = pending.get();
-    ASSERT_FALSE(got.has_value());
-    EXPECT_FALSE(got.error().Is(client::ErrCanceled()));
 }
 
 }  // namespace

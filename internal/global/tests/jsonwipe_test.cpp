@@ -23,23 +23,16 @@ constexpr std::string_view kIssuerWritten =
 
 std::string* volatile escaped = nullptr;
 
-// Freed blocks holding the second half of `text` while `action` runs.
-template <typename F>
-int unwipedCopies(std::string_view text, F&& action)
-{
-    testsupport::FreedScan scan(std::string(text.substr(text.size() / 2)));
-    action();
-    return static_cast<int>(scan.Hits());
-}
+using testsupport::UnwipedCopies;
 
 TEST(JSONFreedSecrets, ScannerSeesAnUnwipedCopy)
 {
-    EXPECT_EQ(unwipedCopies(kSecret,
+    EXPECT_EQ(UnwipedCopies(kSecret,
                             [] {
                                 std::string copy(kSecret);
                                 escaped = &copy;
                             }),
-              1);
+              1u);
 }
 
 template <class Json>
@@ -62,10 +55,10 @@ TEST(JSONFreedSecrets, DumpJSON)
     const auto secret = document<global::SecretJSON>();
     for (std::string_view marker : {kSecret, kIssuerWritten}) {
         std::string text;
-        EXPECT_EQ(unwipedCopies(marker, [&] { text = global::DumpJSON(ordinary); }), 0) << marker;
+        EXPECT_EQ(UnwipedCopies(marker, [&] { text = global::DumpJSON(ordinary); }), 0u) << marker;
         EXPECT_NE(text.find(kIssuerWritten), std::string::npos);
         global::SecretString secretText;
-        EXPECT_EQ(unwipedCopies(marker, [&] { secretText = global::DumpJSON(secret); }), 0) << marker;
+        EXPECT_EQ(UnwipedCopies(marker, [&] { secretText = global::DumpJSON(secret); }), 0u) << marker;
         EXPECT_EQ(std::string_view(secretText.data(), secretText.size()), text);
     }
 }
@@ -74,14 +67,14 @@ TEST(JSONFreedSecrets, SecretJSONGoesWiped)
 {
     for (std::string_view marker : {kSecret, kIssuer}) {
         auto doc = std::make_unique<global::SecretJSON>(document<global::SecretJSON>());
-        EXPECT_EQ(unwipedCopies(marker,
+        EXPECT_EQ(UnwipedCopies(marker,
                                 [&] {
                                     auto copy = *doc;
                                     copy["Tickets"].erase(0);
                                     copy["Tickets"].push_back(copy["Tickets"][0]);
                                     doc.reset();
                                 }),
-                  0)
+                  0u)
             << marker;
     }
 }
@@ -93,7 +86,7 @@ TEST(JSONFreedSecrets, ReadJSONIntoSecretJSON)
     for (std::string_view marker : {kSecret, kIssuerWritten, kIssuer}) {
         global::SecretJSON doc;
         global::Status st = global::Fail("not run");
-        EXPECT_EQ(unwipedCopies(marker, [&] { st = global::ReadJSON(bytes, doc, false); }), 0) << marker;
+        EXPECT_EQ(UnwipedCopies(marker, [&] { st = global::ReadJSON(bytes, doc, false); }), 0u) << marker;
         ASSERT_TRUE(st.has_value()) << st.error().Text();
         EXPECT_EQ(doc["Tickets"][7]["RawSecret"], kSecret);
     }

@@ -4,17 +4,14 @@
 
 #include "global/numberWords.h"
 #include "i18n/i18n.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
 // Restores the interface language that a test changed.
 class NumberWords : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = i18n::Current(); }
-    void TearDown() override { i18n::SetLanguage(saved_); }
-
-private:
-    i18n::Language saved_;
+    testsupport::ScopedLanguage language_;
 };
 
 struct Case {

@@ -7,6 +7,7 @@
 
 #include "global/setImage.h"
 #include "i18n/i18n.h"
+#include "tests/support/languageguard.h"
 
 namespace global {
 namespace {
@@ -46,7 +47,7 @@ TEST(SetImageTest, EveryPictureIsThereWithItsSizeAndKind)
 
 TEST(SetImageTest, MissingPictureLogsOnceAndShowsTheErrorIcon)
 {
-    i18n::SetLanguage("en");
+    testsupport::ScopedLanguage language("en");
     ::testing::internal::CaptureStderr();
     std::unique_ptr<ImageView> view(NewImage("nothing.png", "missing"));
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -71,7 +72,7 @@ TEST(SetImageTest, ResourceCarriesNameAndPngBytes)
     QImageReader reader(&buffer, "PNG");
     EXPECT_EQ(reader.size(), QSize(64, 64));
 
-    i18n::SetLanguage("en");
+    testsupport::ScopedLanguage language("en");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(NewResource("nothing.png", "x").has_value());
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Image not found"), std::string::npos);

@@ -4,13 +4,13 @@
 
 #include "i18n/i18n.h"
 #include "i18n/translations.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
 class CurrentLanguage : public ::testing::Test {
 protected:
-    void SetUp() override { i18n::SetLanguage("ru"); }
-    void TearDown() override { i18n::SetLanguage("ru"); }
+    testsupport::ScopedLanguage language_{"ru"};
 };
 
 TEST(Lookup, FallsBackToRussianThenToTheKey) {

@@ -10,19 +10,11 @@
 #include "parseurl/parseOtpauthURL.h"
 #include "parseurl/parseZorticketURL.h"
 #include "tests/support/freedscan.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
-// Counts the freed blocks that still hold `secret` while `action` runs. A
-// string that was moved from has only its first byte overwritten, so the
-// rest of the secret is what is looked for.
-template <typename F>
-int unwipedCopies(std::string_view secret, F&& action)
-{
-    testsupport::FreedScan scan(std::string(secret.substr(1)));
-    action();
-    return static_cast<int>(scan.Hits());
-}
+using testsupport::UnwipedCopies;
 
 // Long enough to live on the heap, not inside a string object.
 constexpr const char* kSecret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
@@ -33,25 +25,17 @@ std::string* volatile escaped = nullptr;
 
 class FreedSecrets : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = i18n::Current();
-        i18n::SetLanguage("en");
-    }
-    void TearDown() override { i18n::SetLanguage(saved_); }
-
-private:
-    std::string saved_;
+    testsupport::ScopedLanguage language_{"en"};
 };
 
 TEST_F(FreedSecrets, ScannerSeesAnUnwipedCopy)
 {
-    EXPECT_EQ(unwipedCopies(kSecret,
+    EXPECT_EQ(UnwipedCopies(kSecret,
                             [] {
                                 std::string copy(kSecret);
                                 escaped = &copy;  // keeps the compiler from eliding the block
                             }),
-              1);
+              1u);
 }
 
 TEST_F(FreedSecrets, OtpauthDelivery)
@@ -68,8 +52,8 @@ TEST_F(FreedSecrets, OtpauthDelivery)
         answer["authkey"] = kAuthkey;
         global::Result<parseurl::OtpURL> first = global::Fail("not run");
         global::Result<parseurl::OtpURL> second = global::Fail("not run");
-        EXPECT_EQ(unwipedCopies(kSecret, [&] { first = parseurl::ParseOtpauthURL(answer); }), 0) << link;
-        EXPECT_EQ(unwipedCopies(kAuthkey, [&] { second = parseurl::ParseOtpauthURL(answer); }), 0) << link;
+        EXPECT_EQ(UnwipedCopies(kSecret, [&] { first = parseurl::ParseOtpauthURL(answer); }), 0u) << link;
+        EXPECT_EQ(UnwipedCopies(kAuthkey, [&] { second = parseurl::ParseOtpauthURL(answer); }), 0u) << link;
     }
 }
 
@@ -84,7 +68,7 @@ TEST_F(FreedSecrets, ActivationLinkKey)
     };
     for (const auto& link : links) {
         global::Result<parseurl::ZorURL> result = global::Fail("not run");
-        EXPECT_EQ(unwipedCopies(kSecret, [&] { result = parseurl::AddZorticket(link); }), 0) << link;
+        EXPECT_EQ(UnwipedCopies(kSecret, [&] { result = parseurl::AddZorticket(link); }), 0u) << link;
     }
 }
 

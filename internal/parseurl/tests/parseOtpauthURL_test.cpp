@@ -6,6 +6,7 @@
 #include "parseurl/parseOtpauthURL.h"
 #include "parseurl/quote.h"
 #include "parseurl/unescape.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ using parseurl::OtpURL;
 // Error texts are compared in English; one test checks the Russian ones.
 class ParseOtpauth : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = i18n::Current();
-        i18n::SetLanguage("en");
-    }
-    void TearDown() override { i18n::SetLanguage(saved_); }
+    testsupport::ScopedLanguage language_{"en"};
 
     static Answer answer(const std::string& otp, const std::string& type = "mobileotp")
     {
@@ -39,9 +35,6 @@ protected:
         EXPECT_TRUE(r.has_value()) << a.at("otp") << ": " << (r ? "" : r.error().Text());
         return r.value_or(OtpURL{});
     }
-
-private:
-    std::string saved_;
 };
 
 TEST_F(ParseOtpauth, TotpLinkWithDefaults)

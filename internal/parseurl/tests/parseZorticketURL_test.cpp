@@ -4,6 +4,7 @@
 
 #include "i18n/i18n.h"
 #include "parseurl/parseZorticketURL.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
@@ -11,12 +12,7 @@ using parseurl::ZorURL;
 
 class ZorticketLink : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = i18n::Current();
-        i18n::SetLanguage("en");
-    }
-    void TearDown() override { i18n::SetLanguage(saved_); }
+    testsupport::ScopedLanguage language_{"en"};
 
     static ZorURL parsed(const std::string& text)
     {
@@ -38,9 +34,6 @@ protected:
         auto r = parseurl::AddZorticket(text);
         return r ? "<no error>" : r.error().Text();
     }
-
-private:
-    std::string saved_;
 };
 
 TEST_F(ZorticketLink, FullLink)

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include "global/base32.h"
 #include "store/service.h"
 #include "store/ticket.h"
 #include "tests/support/datahome.h"
+#include "tests/support/files.h"
 #include "tests/support/sameticket.h"
+#include "tests/support/storefile.h"
 #include "tickets.h"
 
 namespace {
@@ -23,21 +24,12 @@ using testsupport::ScopedDataHome;
 constexpr std::string_view kPin = "1234";
 constexpr std::string_view kSalt{"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10", 16};
 
-// The file key as documented: PBKDF2-HMAC-SHA256, 4096 rounds, 32 bytes.
-Bytes fileKey(std::string_view pin)
-{
-    Bytes key(32);
-    PKCS5_PBKDF2_HMAC(pin.data(), static_cast<int>(pin.size()), reinterpret_cast<const unsigned char*>(kSalt.data()),
-                      static_cast<int>(kSalt.size()), 4096, EVP_sha256(), 32, key.data());
-    return key;
-}
-
 // The JSON inside a data.cfg text.
 std::string plaintextOf(const std::string& text, std::string_view pin = kPin)
 {
     auto block = global::Base32Decode(text);
     EXPECT_TRUE(block.has_value());
-    auto plain = store::unprotectData(block.value_or(Bytes{}), fileKey(pin));
+    auto plain = store::unprotectData(block.value_or(Bytes{}), testsupport::FileKey(pin, kSalt));
     EXPECT_TRUE(plain.has_value()) << plain.error().Text();
     const Bytes bytes = plain.value_or(Bytes{});
     return std::string(bytes.begin(), bytes.end());
@@ -46,9 +38,9 @@ std::string plaintextOf(const std::string& text, std::string_view pin = kPin)
 // A data.cfg text holding `json`, whatever it is.
 std::string textOf(std::string_view json, std::string_view pin = kPin)
 {
-    auto block = store::protectData(Bytes(json.begin(), json.end()), fileKey(pin));
-    EXPECT_TRUE(block.has_value()) << block.error().Text();
-    return global::Base32Encode(block.value_or(Bytes{}));
+    auto text = testsupport::FileText(json, pin, kSalt);
+    EXPECT_TRUE(text.has_value()) << text.error().Text();
+    return text.value_or("");
 }
 
 store::TicketRef fullTicket()
@@ -297,10 +289,7 @@ TEST_F(CryptDataTest, UnopenableBlockIsAReadErrorNotAWrongPin)
          },
          "device.key"},
     };
-    const Bytes originalKey = [&] {
-        std::ifstream in(home.keyFile(), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }();
+    const Bytes originalKey = testsupport::ReadWholeFile<Bytes>(home.keyFile());
     for (const auto& c : cases) {
         std::ofstream(home.keyFile(), std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(originalKey.data()), static_cast<std::streamsize>(originalKey.size()));

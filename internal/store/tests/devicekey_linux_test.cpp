@@ -1,7 +1,5 @@
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,17 +12,13 @@
 #include "store/devicekey_linux.h"
 #include "store/ticket.h"
 #include "tests/support/datahome.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
-
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::ReadWholeFile;
 
 Bytes bytesOf(const store::DeviceKey& key) { return Bytes(key.bytes.begin(), key.bytes.end()); }
 
@@ -101,7 +95,7 @@ TEST_F(DeviceKeyTest, WithoutHardLinksTheKeyIsCreatedOnceAndProtects)
         auto created = store::loadOrCreateDeviceKey(made, c.link);
         ASSERT_TRUE(created.has_value()) << created.error().Text();
         EXPECT_EQ(linkCalls, 1);
-        EXPECT_EQ(readFile(home.keyFile()), bytesOf(made));
+        EXPECT_EQ(ReadWholeFile<Bytes>(home.keyFile()), bytesOf(made));
         struct stat st {};
         ASSERT_EQ(::stat(home.keyFile().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -140,7 +134,7 @@ TEST_F(DeviceKeyTest, WithoutHardLinksTheFirstKeyInPlaceWins)
     auto loaded = store::loadOrCreateDeviceKey(key, rivalWinsThenNoLink);
     ASSERT_TRUE(loaded.has_value()) << loaded.error().Text();
     EXPECT_EQ(bytesOf(key), kRivalKey);
-    EXPECT_EQ(readFile(home.keyFile()), kRivalKey);
+    EXPECT_EQ(ReadWholeFile<Bytes>(home.keyFile()), kRivalKey);
     EXPECT_EQ(entriesIn(home.keyFolder()), 1u);
 }
 

@@ -4,18 +4,13 @@
 // delete) looks for the secrets in each one.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include <openssl/evp.h>
-
-#include "global/base32.h"
-#include "tests/support/datahome.h"
 #include "store/service.h"
-#include "store/ticket.h"
+#include "tests/support/datahome.h"
 #include "tests/support/freedscan.h"
+#include "tests/support/storefile.h"
 #include "tickets.h"
 
 namespace {
@@ -36,17 +31,7 @@ constexpr std::string_view kIssuer = "Bank & Trust & Savings & Loans & Mortgages
 constexpr std::string_view kIssuerInFile =
     "Bank \\u0026 Trust \\u0026 Savings \\u0026 Loans \\u0026 Mortgages \\u0026 Insurance";
 
-// Counts the freed blocks that still hold the second half of `text` while
-// `action` runs: a string that was moved from has only its first byte
-// overwritten, and a reused buffer keeps the end of its longest content
-// behind the shorter ones written over its start.
-template <typename F>
-int unwipedCopies(std::string_view text, F&& action)
-{
-    testsupport::FreedScan scan(std::string(text.substr(text.size() / 2)));
-    action();
-    return static_cast<int>(scan.Hits());
-}
+using testsupport::UnwipedCopies;
 
 store::TicketRef secretTicket(int n)
 {
@@ -79,12 +64,12 @@ const std::string_view kMarkers[] = {kSecret, kAuthkey, kIssuer, kIssuerInFile};
 
 TEST_F(StoreFreedSecrets, ScannerSeesAnUnwipedCopy)
 {
-    EXPECT_EQ(unwipedCopies(kSecret,
+    EXPECT_EQ(UnwipedCopies(kSecret,
                             [] {
                                 std::string copy(kSecret);
                                 escaped = &copy;  // keeps the compiler from eliding the block
                             }),
-              1);
+              1u);
 }
 
 TEST_F(StoreFreedSecrets, EncryptData)
@@ -96,7 +81,7 @@ TEST_F(StoreFreedSecrets, EncryptData)
     ASSERT_TRUE(s.EncryptData(kPin, kSalt).has_value());
     for (std::string_view marker : kMarkers) {
         global::Result<std::string> text = global::Fail("not run");
-        EXPECT_EQ(unwipedCopies(marker, [&] { text = s.EncryptData(kPin, kSalt); }), 0) << marker;
+        EXPECT_EQ(UnwipedCopies(marker, [&] { text = s.EncryptData(kPin, kSalt); }), 0u) << marker;
         ASSERT_TRUE(text.has_value()) << text.error().Text();
     }
 }
@@ -110,7 +95,7 @@ TEST_F(StoreFreedSecrets, DecryptDataIntoAnEmptyStore)
     for (std::string_view marker : kMarkers) {
         store::Service s;
         global::Status st = global::Fail("not run");
-        EXPECT_EQ(unwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, *text); }), 0) << marker;
+        EXPECT_EQ(UnwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, *text); }), 0u) << marker;
         ASSERT_TRUE(st.has_value()) << st.error().Text();
         ASSERT_EQ(s.Data.Tickets.size(), 5u);
         EXPECT_EQ(s.Data.Tickets[4]->RawSecret, kSecret);
@@ -130,7 +115,7 @@ TEST_F(StoreFreedSecrets, DecryptDataOverLoadedTickets)
         store::Service s;
         ASSERT_TRUE(s.DecryptData(kPin, kSalt, *text).has_value());
         global::Status st = global::Fail("not run");
-        EXPECT_EQ(unwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, *text); }), 0) << marker;
+        EXPECT_EQ(UnwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, *text); }), 0u) << marker;
         ASSERT_TRUE(st.has_value()) << st.error().Text();
         ASSERT_EQ(s.Data.Tickets.size(), 5u);
     }
@@ -147,18 +132,13 @@ TEST_F(StoreFreedSecrets, DecryptDataOfTextWithUnknownMembers)
                 std::string(kSecret) + R"(","AT":{"Authkey":")" + std::string(kAuthkey) + R"("}})";
     }
     json += R"(],"Later":1.5})";
-    std::array<unsigned char, 32> key{};
-    ASSERT_EQ(PKCS5_PBKDF2_HMAC(kPin.data(), static_cast<int>(kPin.size()),
-                                reinterpret_cast<const unsigned char*>(kSalt.data()), static_cast<int>(kSalt.size()),
-                                4096, EVP_sha256(), static_cast<int>(key.size()), key.data()),
-              1);
-    const auto block = store::protectData(std::span(reinterpret_cast<const unsigned char*>(json.data()), json.size()), key);
-    ASSERT_TRUE(block.has_value()) << block.error().Text();
-    const std::string text = global::Base32Encode(*block);
+    const auto written = testsupport::FileText(json, kPin, kSalt);
+    ASSERT_TRUE(written.has_value()) << written.error().Text();
+    const std::string& text = *written;
     for (std::string_view marker : kMarkers) {
         store::Service s;
         global::Status st = global::Fail("not run");
-        EXPECT_EQ(unwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, text); }), 0) << marker;
+        EXPECT_EQ(UnwipedCopies(marker, [&] { st = s.DecryptData(kPin, kSalt, text); }), 0u) << marker;
         ASSERT_TRUE(st.has_value()) << st.error().Text();
         ASSERT_EQ(s.Data.Tickets.size(), 5u);
         EXPECT_EQ(s.Data.Tickets[4]->AT.Authkey, kAuthkey);

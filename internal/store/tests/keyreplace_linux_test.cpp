@@ -1,6 +1,4 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -8,28 +6,24 @@
 
 #include "store/ticket.h"
 #include "tests/support/datahome.h"
+#include "tests/support/envguard.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using testsupport::ReadWholeFile;
 
 const Bytes kPlain{'{', '}'};
 const Bytes kEntropy(32, 0x42);
-
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // The key file only: a keyring of the machine running the tests stays out.
 class KeyReplaceTest : public ::testing::Test {
 protected:
     testsupport::ScopedDataHome home;
 
-    void SetUp() override { ::setenv("VESTREL_KEY_STORE", "file", 1); }
-    void TearDown() override { ::unsetenv("VESTREL_KEY_STORE"); }
+    testsupport::ScopedEnv keyStore{"VESTREL_KEY_STORE", "file"};
 
     fs::path pendingFile() const { return home.keyFolder() / "device.key.new"; }
 
@@ -75,7 +69,7 @@ TEST_F(KeyReplaceTest, OldBlocksStopOpeningOnceTheReplacementIsFinished)
 TEST_F(KeyReplaceTest, ReplacementCutShortIsFinishedByOpeningTheNewBlock)
 {
     const Bytes before = protect();
-    const Bytes oldKey = readFile(home.keyFile());
+    const Bytes oldKey = ReadWholeFile<Bytes>(home.keyFile());
     Bytes after;
     {
         auto replacement = store::DeviceKeyReplacement::Begin();
@@ -83,11 +77,11 @@ TEST_F(KeyReplaceTest, ReplacementCutShortIsFinishedByOpeningTheNewBlock)
         after = protectWith(*replacement);
     }
     ASSERT_TRUE(fs::exists(pendingFile()));
-    EXPECT_EQ(readFile(home.keyFile()), oldKey);
+    EXPECT_EQ(ReadWholeFile<Bytes>(home.keyFile()), oldKey);
 
     EXPECT_TRUE(opens(after));
     EXPECT_FALSE(fs::exists(pendingFile()));
-    EXPECT_NE(readFile(home.keyFile()), oldKey);
+    EXPECT_NE(ReadWholeFile<Bytes>(home.keyFile()), oldKey);
     EXPECT_FALSE(opens(before));
 }
 
@@ -96,7 +90,7 @@ TEST_F(KeyReplaceTest, ReplacementCutShortIsFinishedByOpeningTheNewBlock)
 TEST_F(KeyReplaceTest, AbandonedReplacementKeepsTheOldKey)
 {
     const Bytes before = protect();
-    const Bytes oldKey = readFile(home.keyFile());
+    const Bytes oldKey = ReadWholeFile<Bytes>(home.keyFile());
     {
         auto replacement = store::DeviceKeyReplacement::Begin();
         ASSERT_TRUE(replacement.has_value()) << replacement.error().Text();
@@ -104,7 +98,7 @@ TEST_F(KeyReplaceTest, AbandonedReplacementKeepsTheOldKey)
     EXPECT_TRUE(opens(before));
     const Bytes next = protect();
     EXPECT_TRUE(opens(next));
-    EXPECT_EQ(readFile(home.keyFile()), oldKey);
+    EXPECT_EQ(ReadWholeFile<Bytes>(home.keyFile()), oldKey);
 }
 
 // After the wipe no key is left: old blocks stay shut, the next save makes

@@ -1,7 +1,6 @@
 // The device key in a real Secret Service: a private session bus with a
 // gnome-keyring daemon, started by the test itself.
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "store/keyring_linux.h"
 #include "store/ticket.h"
 #include "tests/support/datahome.h"
+#include "tests/support/envguard.h"
 
 namespace {
 
@@ -43,6 +43,13 @@ protected:
     storetest::KeyringSession session;
 
     void SetUp() override { ASSERT_TRUE(session.ready()) << "dbus-daemon or gnome-keyring-daemon did not start"; }
+
+    // A block of the key file, made while the key store is forced to it.
+    Bytes protectWithKeyFile()
+    {
+        testsupport::ScopedEnv keyFile("VESTREL_KEY_STORE", "file");
+        return protect();
+    }
 
     Bytes protect()
     {
@@ -99,9 +106,7 @@ TEST_F(KeyringTest, NewKeyLivesInTheKeyringAndSurvivesARestart)
 
 TEST_F(KeyringTest, KeyFileIsMovedIntoTheKeyring)
 {
-    ::setenv("VESTREL_KEY_STORE", "file", 1);
-    const Bytes fileBlock = protect();
-    ::unsetenv("VESTREL_KEY_STORE");
+    const Bytes fileBlock = protectWithKeyFile();
     EXPECT_EQ(fileBlock[kKindAt], kKindFile);
     ASSERT_TRUE(fs::exists(home.keyFile()));
     EXPECT_EQ(session.deviceKeyItems(), 0);
@@ -125,9 +130,7 @@ TEST_F(KeyringTest, KeyFileIsMovedIntoTheKeyring)
 
 TEST_F(KeyringTest, FirstSaveMovesTheKeyFileToo)
 {
-    ::setenv("VESTREL_KEY_STORE", "file", 1);
-    const Bytes fileBlock = protect();
-    ::unsetenv("VESTREL_KEY_STORE");
+    const Bytes fileBlock = protectWithKeyFile();
 
     const Bytes keyringBlock = protect();
     EXPECT_EQ(keyringBlock[kKindAt], kKindKeyring);
@@ -150,9 +153,7 @@ TEST_F(KeyringTest, LockedKeyringIsRefusedAndNothingChanges)
     EXPECT_EQ(session.deviceKeyItems(), 1);
 
     // A key file is not moved into a locked keyring, and still serves.
-    ::setenv("VESTREL_KEY_STORE", "file", 1);
-    const Bytes fileBlock = protect();
-    ::unsetenv("VESTREL_KEY_STORE");
+    const Bytes fileBlock = protectWithKeyFile();
     expectOpens(fileBlock);
     EXPECT_TRUE(fs::exists(home.keyFile()));
     EXPECT_EQ(session.deviceKeyItems(), 1);
@@ -166,21 +167,18 @@ TEST_F(KeyringTest, AbsentKeyringIsRefusedAndNothingChanges)
     EXPECT_FALSE(fs::exists(home.keyFolder()));
 
     // Forcing the key file never asks the keyring; the block cannot open.
-    ::setenv("VESTREL_KEY_STORE", "file", 1);
+    testsupport::ScopedEnv keyFile("VESTREL_KEY_STORE", "file");
     ASSERT_TRUE(session.startKeyring());
     auto plain = store::unprotectData(block, kEntropy);
     ASSERT_FALSE(plain.has_value());
     EXPECT_FALSE(plain.error().Is(store::ErrProtectInvalidData));
     EXPECT_FALSE(plain.error().Is(store::ErrKeyringLocked));
     EXPECT_NE(plain.error().Text().find("VESTREL_KEY_STORE"), std::string::npos) << plain.error().Text();
-    ::unsetenv("VESTREL_KEY_STORE");
 }
 
 TEST_F(KeyringTest, MovedKeyIsLookedUpByItsIdentifier)
 {
-    ::setenv("VESTREL_KEY_STORE", "file", 1);
-    const Bytes fileBlock = protect();
-    ::unsetenv("VESTREL_KEY_STORE");
+    const Bytes fileBlock = protectWithKeyFile();
     expectOpens(fileBlock);  // moves the key
     ASSERT_FALSE(fs::exists(home.keyFile()));
 

@@ -34,15 +34,6 @@ std::optional<std::string> envOf(const char* name)
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-void restoreEnv(const char* name, const std::optional<std::string>& value)
-{
-    if (value) {
-        ::setenv(name, value->c_str(), 1);
-    } else {
-        ::unsetenv(name);
-    }
-}
-
 // Starts `argv` with `env`, its standard input from `stdinFd` (or
 // /dev/null), its output discarded. The child is killed when this process
 // ends, even by a crash, so no daemon outlives a test run.
@@ -173,8 +164,7 @@ KeyringSession::KeyringSession()
         fs::create_directory(root_ / sub);
         fs::permissions(root_ / sub, fs::perms::owner_all);
     }
-    oldKeyStore_ = envOf("VESTREL_KEY_STORE");
-    ::unsetenv("VESTREL_KEY_STORE");
+    keyStore_.emplace("VESTREL_KEY_STORE", std::nullopt);
     ready_ = startKeyring();
 }
 
@@ -182,7 +172,6 @@ KeyringSession::~KeyringSession()
 {
     stopKeyring();
     if (!root_.empty()) {
-        restoreEnv("VESTREL_KEY_STORE", oldKeyStore_);
         std::error_code ec;
         fs::remove_all(root_, ec);
     }

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include "tests/support/envguard.h"
+
 namespace storetest {
 
 // A private D-Bus session bus for the whole test program (GLib keeps one
@@ -52,7 +54,7 @@ private:
     std::filesystem::path root_;
     pid_t keyring_ = -1;
     bool ready_ = false;
-    std::optional<std::string> oldKeyStore_;
+    std::optional<testsupport::ScopedEnv> keyStore_;
 };
 
 }  // namespace storetest

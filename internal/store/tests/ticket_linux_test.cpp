@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,22 +11,20 @@
 
 #include "store/ticket.h"
 #include "tests/support/datahome.h"
+#include "tests/support/envguard.h"
+#include "tests/support/files.h"
+#include "tests/support/fixedkey.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using testsupport::ReadWholeFile;
 
 Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 const Bytes kPlain = bytes(R"({"Period":0,"Tickets":null})");
 const Bytes kEntropy(32, 0x42);
-
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeFile(const fs::path& path, const Bytes& content)
 {
@@ -82,9 +79,9 @@ TEST_F(ProtectTest, KeyFileIsPrivateAndKept)
     // Only the key is left in the folder, no temporary file.
     EXPECT_EQ(std::distance(fs::directory_iterator(home.keyFolder()), fs::directory_iterator()), 1);
 
-    const Bytes key = readFile(home.keyFile());
+    const Bytes key = ReadWholeFile<Bytes>(home.keyFile());
     protect();
-    EXPECT_EQ(readFile(home.keyFile()), key);
+    EXPECT_EQ(ReadWholeFile<Bytes>(home.keyFile()), key);
 }
 
 TEST_F(ProtectTest, UnprotectNeverCreatesAKey)
@@ -154,7 +151,7 @@ TEST_F(ProtectTest, KeyFileOfTheWrongSizeIsRefusedAndKept)
     auto plain = store::unprotectData(block, kEntropy);
     ASSERT_FALSE(plain.has_value());
     EXPECT_FALSE(plain.error().Is(store::ErrProtectInvalidData));
-    EXPECT_EQ(readFile(home.keyFile()), shortKey);
+    EXPECT_EQ(ReadWholeFile<Bytes>(home.keyFile()), shortKey);
 }
 
 TEST_F(ProtectTest, KeyFolderThatCannotBeMadeFailsTheProtection)
@@ -167,20 +164,12 @@ TEST_F(ProtectTest, KeyFolderThatCannotBeMadeFailsTheProtection)
 
 TEST_F(ProtectTest, RelativeDataHomeIsIgnored)
 {
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome != nullptr ? oldHome : "";
-    ::setenv("HOME", home.root().c_str(), 1);
-    ::setenv("XDG_DATA_HOME", "relative/share", 1);
-
-    protect();
-    const bool inHome = fs::exists(home.root() / ".local/share/vestrel-2fa-desktop/device.key");
-
-    if (oldHome != nullptr) {
-        ::setenv("HOME", savedHome.c_str(), 1);
-    } else {
-        ::unsetenv("HOME");
+    {
+        testsupport::ScopedEnv userHome("HOME", home.root().native());
+        testsupport::ScopedEnv dataHome("XDG_DATA_HOME", "relative/share");
+        protect();
     }
-    EXPECT_TRUE(inHome);
+    EXPECT_TRUE(fs::exists(home.root() / ".local/share/vestrel-2fa-desktop/device.key"));
     EXPECT_FALSE(fs::exists("relative"));
 }
 
@@ -230,24 +219,16 @@ TEST_F(ProtectTest, StretchCostAndSaltLiveInEachBlock)
 }
 
 // The device key of the fixtures below, as the key file holds it.
-Bytes fixedDeviceKey()
-{
-    Bytes key(32);
-    for (int i = 0; i < 32; ++i) {
-        key[i] = static_cast<unsigned char>(0x3C ^ (i * 7));
-    }
-    return key;
-}
-
 class FirstFormatTest : public ProtectTest {
 protected:
     void SetUp() override
     {
         fs::create_directories(home.keyFolder());
-        writeFile(home.keyFile(), fixedDeviceKey());
-        ::setenv("VESTREL_KEY_STORE", "file", 1);
+        const auto key = testsupport::FixedDeviceKeyBytes();
+        writeFile(home.keyFile(), Bytes(key.begin(), key.end()));
     }
-    void TearDown() override { ::unsetenv("VESTREL_KEY_STORE"); }
+
+    testsupport::ScopedEnv keyStore{"VESTREL_KEY_STORE", "file"};
 
     // Made by the first format (no stretching) from the fixed key, entropy
     // 32 x 0x42 and the nonce 00..0b.

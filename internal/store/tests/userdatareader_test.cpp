@@ -6,8 +6,6 @@
 #include "store/userdatareader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -18,6 +16,7 @@
 #include "global/jsonread.h"
 #include "global/secretjson.h"
 #include "parseurl/otpurl_json.h"
+#include "tests/support/files.h"
 #include "tests/support/sameticket.h"
 
 namespace {
@@ -202,8 +201,7 @@ TEST(ReadUserData, AgreesWithTheTreeReadingOnFuzzedText)
 {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(TICKETFILE_CORPUS)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string content = testsupport::ReadWholeFile(entry.path());
         if (content.empty() || (content[0] & 1) == 0) {
             continue;
         }
