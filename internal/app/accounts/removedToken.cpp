@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/core/service.h"
-#include "app/shell/globals.h"
 #include "app/shell/guithread.h"
 #include "app/shell/window.h"
 #include "global/log.h"
@@ -45,7 +44,7 @@ void leaveEmptiedMainPage(Service& service)
     if (service.stopUpdateList) {
         service.stopUpdateList();
     }
-    workClientMap.StopAll();
+    service.stopPushSurvey();
 }
 
 void showOutcome(Service& service, const Removal& removal, const Status& saved, bool removeUser, Window* window)

@@ -28,6 +28,9 @@ Service::~Service()
     workers_.Shutdown();
     clock_->Shutdown();
     gui_.reset();
+    // After the window, whose pop-ups it points to; no worker is left to
+    // read its flags.
+    pushSurvey_.reset();
     clock_.reset();
     global::Wipe(pin);
 }

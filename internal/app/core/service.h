@@ -44,7 +44,9 @@ namespace app {
 
 class AccountCard;
 class AccountList;
+class AnswerUnderWay;
 class PopUp;
+class PushSurvey;
 class SecretClipboard;
 class ValidPasswordEntry;
 class Window;
@@ -187,6 +189,10 @@ public:
     // Where copied codes go (shell/secretClipboard.cpp); made at its first
     // use, on the service clock. GUI thread.
     SecretClipboard& secretClipboard();
+    // The push survey's workers' flags, its login-request windows and the
+    // user's answer under way (push/pushSurvey.h); made at its first use,
+    // from any thread.
+    PushSurvey& pushSurvey();
 
     // Set by the main page each time it is built; each is safe to call more
     // than once.
@@ -407,6 +413,11 @@ public:
     // requests about `tokenUIDs`, hands the answer to the GUI thread, pauses
     // three seconds and asks again while its flag stays set. Returns at once.
     void authSurverRequest(const std::string& address, std::vector<std::string> tokenUIDs, Window* window);
+    // Tells every survey worker to end after its pause. Any thread.
+    void stopPushSurvey();
+    // A login-request window is on screen, or the user's answer to one is
+    // under way. GUI thread.
+    bool loginRequestOnScreen();
     // What one answer of `address` changes: the server's colour, the window
     // on screen, a new window. GUI thread.
     void surveyAnswer(const std::string& address, const updatetokens::Reply& reply, Window* window);
@@ -417,7 +428,8 @@ public:
     // true, and the window withdrawn, when the first listed token is none of
     // ours. GUI thread.
     bool checkAvailabilityPushToken(const client::List& list, const std::string& address);
-    // Hides and forgets the window of `address` in modelsMap. GUI thread.
+    // Hides the window of `address` and takes it out of the survey's
+    // registry. GUI thread.
     void hidePushPopUp(const std::string& address);
     // Makes the login-request window `popup` of `address` close when the
     // accounts leave the screen, its ticket withdrawn. GUI thread.
@@ -441,16 +453,19 @@ public:
     // Sends the user's answer on a worker while the checking window shows,
     // then shows the result window, or the error page when it failed. For an
     // approval, the end of the current time step of `period` becomes the
-    // ticket's GenTime. GUI thread.
+    // ticket's GenTime. The answer counts as under way for the survey until
+    // its outcome is recorded. GUI thread.
     void requestWithResponse(store::TicketRef ticket, std::int64_t period, const std::string& resultText,
                              bool approve, pushauth::AnswerData data, parseurl::StateAuthToken finalState,
                              const RequestDetails& details, Window* window);
     // The checking window with its endless progress bar, shown.
     PopUp* checkPushAuth(const RequestDetails& details, Window* window);
     // The result window, shown; it closes itself after four seconds and
-    // then sets `finalState`, saves and clears popupIsActive.
-    void finalPushAuthPopUp(store::TicketRef ticket, const std::string& resultText,
-                            parseurl::StateAuthToken finalState, const RequestDetails& details, Window* window);
+    // then sets `finalState`, saves, clears popupIsActive and settles
+    // `answer`.
+    void finalPushAuthPopUp(std::shared_ptr<AnswerUnderWay> answer, store::TicketRef ticket,
+                            const std::string& resultText, parseurl::StateAuthToken finalState,
+                            const RequestDetails& details, Window* window);
 
     // A toolbar whose back arrow shows the main page and then runs `action`.
     QToolBar* goBackToolBar(const std::string& title, std::function<void()> action, Window* window);
@@ -476,6 +491,8 @@ private:
     struct Gui;
     std::unique_ptr<Gui, void (*)(Gui*)> gui_{nullptr, nullptr};
     std::unique_ptr<SecretClipboard, void (*)(SecretClipboard*)> secretClipboard_{nullptr, nullptr};
+    std::once_flag pushSurveyOnce_;
+    std::unique_ptr<PushSurvey, void (*)(PushSurvey*)> pushSurvey_{nullptr, nullptr};
     // Declared after the GUI, so it is destroyed first: its timers are
     // stopped before the window goes.
     std::shared_ptr<Clock> clock_ = NewRealClock();

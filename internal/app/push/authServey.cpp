@@ -6,11 +6,10 @@
 
 #include <QPointer>
 #include <chrono>
-#include <mutex>
 
 #include "app/core/service.h"
 #include "app/push/loginRequestNotice.h"
-#include "app/shell/globals.h"
+#include "app/push/pushSurvey.h"
 #include "app/shell/guithread.h"
 #include "app/shell/popup.h"
 #include "app/shell/window.h"
@@ -28,7 +27,7 @@ constexpr std::string_view kPushAccount = "mobileauth";
 void Service::authSurvey(Window* window)
 {
     for (auto& [address, tokenUIDs] : MapMobileAuthAccount()) {
-        if (workClientMap.Claim(address)) {
+        if (pushSurvey().workFlags().Claim(address)) {
             authSurverRequest(address, std::move(tokenUIDs), window);
         }
     }
@@ -43,7 +42,7 @@ void Service::newAuthSurverRequest(const std::string& address, const std::string
     if (typeAccount != kPushAccount || address.empty()) {
         return;
     }
-    if (workClientMap.Claim(address)) {
+    if (pushSurvey().workFlags().Claim(address)) {
         authSurverRequest(address, {tokenUID}, window);
     }
 }
@@ -51,73 +50,71 @@ void Service::newAuthSurverRequest(const std::string& address, const std::string
 void Service::authSurverRequest(const std::string& address, std::vector<std::string> tokenUIDs, Window* window)
 {
     QPointer<Window> target(window);
-    const bool started = workers().Start([this, address, tokenUIDs = std::move(tokenUIDs),
+    PushSurvey& survey = pushSurvey();
+    const bool started = workers().Start([this, &survey, address, tokenUIDs = std::move(tokenUIDs),
                                           target](std::stop_token stop) mutable {
+        WorkFlags& flags = survey.workFlags();
         // Every way out but the two decisions below leaves the worker dead
         // for the flags, so the next claim starts a new one.
         struct EndGuard {
+            WorkFlags& flags;
             const std::string& address;
             bool decided = false;
             ~EndGuard()
             {
                 if (!decided) {
-                    workClientMap.Ended(address);
+                    flags.Ended(address);
                 }
             }
-        } guard{address};
+        } guard{flags, address};
 
         for (;;) {
-            // The answer counts only for the showing of the accounts it was
-            // asked for: one that comes back after they left the screen
-            // (a settings page, the lock) opens nothing, even once they are
-            // back; the next question asks again.
-            const AccountsScreen::Epoch asked = accountsScreen.Current();
+            // Taken before the question goes out (see answerMayShow).
+            const AccountsScreen::Epoch asked = survey.questionFor();
             auto reply = UTC.UpdateTokensRequest(address, tokenUIDs, stop);
             if (stop.stop_requested()) {
                 return;
             }
-            RunOnGui([this, address, reply = std::move(reply), target, asked] {
-                if (target && accountsScreen.OnScreen(asked)) {
+            RunOnGui([this, &survey, address, reply = std::move(reply), target, asked] {
+                if (target && survey.answerMayShow(asked)) {
                     surveyAnswer(address, reply, target.data());
                 }
             });
             // The tickets as they are now give the next question; a server
             // whose last push ticket went ends here, unless it was claimed
             // again meanwhile.
-            const std::uint64_t claims = workClientMap.Claims(address);
+            const std::uint64_t claims = flags.Claims(address);
             auto servers = MapMobileAuthAccount();
             if (auto it = servers.find(address); it != servers.end()) {
                 tokenUIDs = std::move(it->second);
-            } else if (workClientMap.EndUnlessClaimed(address, claims)) {
+            } else if (flags.EndUnlessClaimed(address, claims)) {
                 guard.decided = true;
                 return;
             }
             if (!clock().Sleep(kSurveyPause, stop)) {
                 return;
             }
-            if (!workClientMap.KeepGoing(address)) {
+            if (!flags.KeepGoing(address)) {
                 guard.decided = true;
                 return;
             }
         }
     });
     if (!started) {
-        workClientMap.Ended(address);  // shutting down
+        survey.workFlags().Ended(address);  // shutting down
     }
 }
 
+void Service::stopPushSurvey() { pushSurvey().workFlags().StopAll(); }
+
+bool Service::loginRequestOnScreen() { return pushSurvey().loginRequestOnScreen(); }
+
 void Service::hidePushPopUp(const std::string& address)
 {
-    std::lock_guard lock(modelsMapMutex);
-    const auto it = modelsMap.find(address);
-    if (it == modelsMap.end()) {
-        return;
-    }
-    if (PopUp* popup = it->second.data()) {
+    if (PopUp* popup = pushSurvey().forgetWindow(address)) {
         popup->Hide();
         popup->deleteLater();
     }
-    modelsMap.erase(it);
 }
 
 void Service::surveyAnswer(const std::string& address, const updatetokens::Reply& reply, Window* window)
@@ -149,7 +146,7 @@ void Service::surveyAnswer(const std::string& address, const updatetokens::Reply
         // window goes. While the user's answer is under way its own windows
         // decide the state.
         hidePushPopUp(address);
-        if (!errorWindowIsOpen && !pushAnswerUnderWay) {
+        if (!pushSurvey().answerUnderWay()) {
             setPushState(shown.ticket, parseurl::StateRequestWithdrawn);
             SaveTicketsLater();
             popupIsActive = false;
@@ -166,7 +163,7 @@ void Service::surveyAnswer(const std::string& address, const updatetokens::Reply
 
 bool Service::checkAvailabilityPushToken(const client::List& list, const std::string& address)
 {
-    if (list.empty() || errorWindowIsOpen || pushAnswerUnderWay) {
+    if (list.empty() || pushSurvey().answerUnderWay()) {
         return false;
     }
     const auto tokenUID = elementTokenUID(list.front());
@@ -197,10 +194,7 @@ void Service::openPushPopUp(const client::List& list, const std::string& address
             popupIsActive = false;
             continue;
         }
-        {
-            std::lock_guard lock(modelsMapMutex);
-            modelsMap[address] = popup;
-        }
+        pushSurvey().registerWindow(address, popup);
         popup->Show();
         closeWithTheAccounts(popup, address, ticket.ticket);
         NoticeLoginRequest(*this, ticket.ticket, address, popup, window);

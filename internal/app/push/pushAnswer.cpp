@@ -11,8 +11,8 @@
 
 #include "app/core/liveCercleTime.h"
 #include "app/core/timerSlot.h"
+#include "app/push/pushSurvey.h"
 #include "app/push/pushWidgets.h"
-#include "app/shell/globals.h"
 #include "app/shell/guithread.h"
 #include "app/shell/popup.h"
 #include "app/shell/widgets.h"
@@ -98,6 +98,7 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
                                   bool approve, pushauth::AnswerData data, parseurl::StateAuthToken finalState,
                                   const RequestDetails& details, Window* window)
 {
+    std::shared_ptr<AnswerUnderWay> answer = pushSurvey().beginAnswer();
     QPointer<PopUp> checking = checkPushAuth(details, window);
     // The answer goes out whatever happens to the screen meanwhile; its
     // outcome shows only on the same showing of the accounts.
@@ -107,8 +108,8 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
         popupIsActive = false;
     });
     QPointer<Window> target(window);
-    workers().Start([this, ticket, period, resultText, approve, data = std::move(data), finalState, details,
-                     checking, target, answered](std::stop_token stop) mutable {
+    workers().Start([this, answer, ticket, period, resultText, approve, data = std::move(data), finalState,
+                     details, checking, target, answered](std::stop_token stop) mutable {
         const Status sent = PAC.UserAnswerRequest(data, approve, stop);
         for (auto& [key, value] : data) {
             global::Wipe(value);
@@ -116,7 +117,7 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
         if (stop.stop_requested()) {
             return;
         }
-        RunOnGui([this, sent, ticket, period, resultText, approve, finalState, details, checking, target,
+        RunOnGui([this, answer, sent, ticket, period, resultText, approve, finalState, details, checking, target,
                   answered] {
             closePopUp(checking);
             if (!target) {
@@ -130,20 +131,19 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
                 }
                 setPushState(ticket, sent ? finalState : parseurl::StateAnswerFailed);
                 SaveTicketsLater();
-                pushAnswerUnderWay = false;
+                answer->settle();
                 return;
             }
             if (!sent) {
-                errorWindowIsOpen = true;
+                answer->showError();
                 // Leaving the page shows the main page, then settles the
                 // ticket.
                 errorPage(true, i18n::T("auth.failrequest"), sent.error(),
-                          [this, ticket] {
+                          [this, answer, ticket] {
                               setPushState(ticket, parseurl::StateAnswerFailed);
                               SaveTicketsLater();
                               popupIsActive = false;
-                              errorWindowIsOpen = false;
-                              pushAnswerUnderWay = false;
+                              answer->settle();
                           },
                           target);
                 return;
@@ -152,13 +152,14 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
             if (approve && period > 0) {
                 setGenTime(ticket, liveCercleTime(period, clock().Now()));
             }
-            finalPushAuthPopUp(ticket, resultText, finalState, details, target);
+            finalPushAuthPopUp(answer, ticket, resultText, finalState, details, target);
         });
     });
 }
 
-void Service::finalPushAuthPopUp(store::TicketRef ticket, const std::string& resultText,
-                                 parseurl::StateAuthToken finalState, const RequestDetails& details, Window* window)
+void Service::finalPushAuthPopUp(std::shared_ptr<AnswerUnderWay> answer, store::TicketRef ticket,
+                                 const std::string& resultText, parseurl::StateAuthToken finalState,
+                                 const RequestDetails& details, Window* window)
 {
     QWidget* heading = headingRow("## " + resultText, "authResultTitle");
     const std::string closeText = i18n::T("auth.auto_close");
@@ -176,7 +177,7 @@ void Service::finalPushAuthPopUp(store::TicketRef ticket, const std::string& res
     // Shows 3 for two seconds, then 2 and 1, and closes at the fourth tick:
     // only then do the ticket's new state and the cleared flag take effect.
     auto countdown = std::make_shared<CloseCountdown>();
-    const auto finish = [this, countdown, popup, ticket, finalState] {
+    const auto finish = [this, countdown, popup, answer = std::move(answer), ticket, finalState] {
         if (countdown->finished) {
             return;
         }
@@ -186,7 +187,7 @@ void Service::finalPushAuthPopUp(store::TicketRef ticket, const std::string& res
         setPushState(ticket, finalState);
         SaveTicketsLater();
         popupIsActive = false;
-        pushAnswerUnderWay = false;
+        answer->settle();
     };
     // The lock does not wait for the countdown: the window goes at once and
     // the outcome is recorded then.

@@ -21,7 +21,6 @@
 
 #include "app/core/timerSlot.h"
 #include "app/push/pushWidgets.h"
-#include "app/shell/globals.h"
 #include "app/shell/guithread.h"
 #include "app/shell/icons.h"
 #include "app/shell/popup.h"
@@ -218,7 +217,6 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
         hidePushPopUp(address);
         popup->Hide();
         popup->deleteLater();
-        pushAnswerUnderWay = true;
         pushauth::AnswerData sent = *data;
         if (approve) {
             sent["totp"] = totpToken(address, tokenUID);

@@ -11,9 +11,7 @@
 #include "app/core/autoLock.h"
 #include "app/core/lockPeriod.h"
 #include "app/core/service.h"
-#include "app/shell/globals.h"
 #include "app/shell/guithread.h"
-#include "app/shell/popup.h"
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
 
@@ -45,22 +43,6 @@ std::int64_t currentPeriod(Service& service)
     return effectivePeriod(service.Data.Period);
 }
 
-// A login-request window is shown, or the user's answer to one is under way
-// (its checking or result window).
-bool loginRequestOnScreen()
-{
-    if (pushAnswerUnderWay) {
-        return true;
-    }
-    std::lock_guard lock(modelsMapMutex);
-    for (const auto& [address, popup] : modelsMap) {
-        if (popup && popup->isVisible()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 AutoLockCountdown::Inputs readInputs(Service& service)
 {
     AutoLockCountdown::Inputs now;
@@ -71,7 +53,7 @@ AutoLockCountdown::Inputs readInputs(Service& service)
         now.period = effectivePeriod(service.Data.Period);
     }
     now.popupActive = service.popupIsActive;
-    now.loginRequest = loginRequestOnScreen();
+    now.loginRequest = service.loginRequestOnScreen();
     return now;
 }
 

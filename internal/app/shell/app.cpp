@@ -5,7 +5,6 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "app/shell/globals.h"
 #include "app/shell/secretClipboard.h"
 #include "app/core/service.h"
 #include "app/shell/theme.h"
@@ -122,7 +121,7 @@ void Service::leaveMainPage()
     if (stopUpdateList) {
         stopUpdateList();
     }
-    workClientMap.StopAll();
+    stopPushSurvey();
 }
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <filesystem>
 
-#include "app/shell/globals.h"
+#include "app/push/pushSurvey.h"
 #include "mainfixture.h"
 #include "store/service.h"
 
@@ -26,7 +26,8 @@ TEST_F(AutoLockTest, LocksAfterTheDefaultPeriod)
         ++listStops;
         original();
     };
-    workClientMap.Set("https://push.example", true);
+    WorkFlags& flags = service->pushSurvey().workFlags();
+    flags.Set("https://push.example", true);
 
     advance(120s);
     EXPECT_TRUE(onMainPage());
@@ -35,7 +36,7 @@ TEST_F(AutoLockTest, LocksAfterTheDefaultPeriod)
     EXPECT_EQ(find<QLabel>("toolbarTitle")->text(), "Checking application PIN code");
     EXPECT_EQ(count("backButton"), 0);
     EXPECT_EQ(listStops, 1);
-    EXPECT_FALSE(workClientMap.Get("https://push.example"));
+    EXPECT_FALSE(flags.Get("https://push.example"));
     EXPECT_FALSE(service->autoLock.Running());
     // The accounts stay loaded and the PIN in use stays.
     EXPECT_EQ(ticketCount(), 2u);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/globals.h"
+#include "app/push/pushSurvey.h"
 #include "app/shell/popup.h"
 #include "app/shell/widgets.h"
 #include "guitest.h"
@@ -153,12 +153,13 @@ TEST_F(ErrorPageTest, LeavingTheMainPageStopsItsActivitiesOnlyWithTickets)
     std::vector<std::string> stops;
     service->stopVerifyPassword = [&] { stops.push_back("countdown"); };
     service->stopUpdateList = [&] { stops.push_back("list"); };
-    workClientMap.Set("https://a.example", true);
-    workClientMap.Set("https://b.example", true);
+    WorkFlags& flags = service->pushSurvey().workFlags();
+    flags.Set("https://a.example", true);
+    flags.Set("https://b.example", true);
 
     service->errorPage(true, "t", std::nullopt, {}, window.get());
     EXPECT_TRUE(stops.empty()) << "no ticket, nothing was started";
-    EXPECT_TRUE(workClientMap.Get("https://a.example"));
+    EXPECT_TRUE(flags.Get("https://a.example"));
 
     addTicket();
     service->errorPage(false, "t", std::nullopt, {}, window.get());
@@ -166,7 +167,7 @@ TEST_F(ErrorPageTest, LeavingTheMainPageStopsItsActivitiesOnlyWithTickets)
 
     service->errorPage(true, "t", std::nullopt, {}, window.get());
     EXPECT_EQ(stops, (std::vector<std::string>{"countdown", "list"}));
-    for (const auto& [address, run] : workClientMap.Snapshot()) {
+    for (const auto& [address, run] : flags.Snapshot()) {
         EXPECT_FALSE(run) << address;
     }
 }

@@ -172,11 +172,11 @@ TEST_P(AnswerAtLockTest, TheOutcomeIsRecordedAndNothingShows)
 
     server.Release();
     ASSERT_TRUE(server.WaitForAnswers(1));
-    ASSERT_TRUE(drainUntil([this] { return !pushAnswerUnderWay; }));
+    ASSERT_TRUE(drainUntil([this] { return !service->pushSurvey().answerUnderWay(); }));
     EXPECT_TRUE(onLockPage());
     EXPECT_EQ(count("errorPage"), 0);
     EXPECT_FALSE(visible("authResultPopUp"));
-    EXPECT_FALSE(errorWindowIsOpen);
+    EXPECT_FALSE(service->pushSurvey().errorWindowShown());
     EXPECT_EQ(state(0), GetParam().outcome);
 
     unlock();
@@ -205,7 +205,7 @@ TEST_F(LockTest, TheLockClosesTheResultWindowAndRecordsItsOutcome)
     EXPECT_FALSE(visible("authResultPopUp"));
     EXPECT_EQ(state(0), parseurl::StateDeclined);
     EXPECT_FALSE(service->popupIsActive);
-    EXPECT_FALSE(pushAnswerUnderWay);
+    EXPECT_FALSE(service->pushSurvey().answerUnderWay());
 }
 
 // Whatever asks for the accounts after the lock (an error page's back arrow,

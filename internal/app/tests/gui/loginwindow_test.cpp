@@ -50,7 +50,7 @@ protected:
         EXPECT_EQ(shownWindows().size(), 1u);
         EXPECT_EQ(count("authCheckingPopUp"), 0);
         EXPECT_EQ(state(0), parseurl::StateRequestShown);
-        EXPECT_FALSE(pushAnswerUnderWay);
+        EXPECT_FALSE(service->pushSurvey().answerUnderWay());
         EXPECT_TRUE(server->Answers().empty());
     }
 

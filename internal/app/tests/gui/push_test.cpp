@@ -133,11 +133,11 @@ TEST_F(PushSurveyTest, ARefusedAnswerShowsTheErrorPageAndFailsTheTicketOnLeaving
     EXPECT_EQ(count("authCheckingPopUp"), 0);
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Failed to confirm/decline authentication.");
     EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "session expired");
-    EXPECT_TRUE(errorWindowIsOpen);
+    EXPECT_TRUE(service->pushSurvey().errorWindowShown());
 
     click("backButton");
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
-    EXPECT_FALSE(errorWindowIsOpen);
+    EXPECT_FALSE(service->pushSurvey().errorWindowShown());
     EXPECT_FALSE(service->popupIsActive);
     EXPECT_EQ(saved(0)->PAT.State, parseurl::StateAnswerFailed);
 }

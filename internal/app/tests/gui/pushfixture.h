@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/core/service.h"
-#include "app/shell/globals.h"
+#include "app/push/pushSurvey.h"
 #include "app/shell/popup.h"
 #include "listfixture.h"
 #include "pushserver.h"
@@ -21,15 +21,6 @@ namespace app::testing {
 class PushTest : public ListTest {
 protected:
     static constexpr const char* kAuthkey = "push-key-1";
-
-    PushTest()
-    {
-        // A fresh run of the program: no window, no answer under way.
-        std::lock_guard lock(modelsMapMutex);
-        modelsMap.clear();
-        errorWindowIsOpen = false;
-        pushAnswerUnderWay = false;
-    }
 
     PushServer& newServer()
     {

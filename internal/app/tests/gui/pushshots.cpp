@@ -10,6 +10,7 @@
 
 #include "app/core/clock.h"
 #include "app/core/service.h"
+#include "app/push/pushSurvey.h"
 #include "app/shell/popup.h"
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
@@ -88,8 +89,8 @@ bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
         ok &= saveShot(*window, folder, "login-checking-" + lang + ".png");
 
         window = mainWindow(service);
-        service.finalPushAuthPopUp(shown.ticket, i18n::T("auth.success"), parseurl::StateApproved, details,
-                                   window.get());
+        service.finalPushAuthPopUp(service.pushSurvey().beginAnswer(), shown.ticket, i18n::T("auth.success"),
+                                   parseurl::StateApproved, details, window.get());
         ok &= saveShot(*window, folder, "login-result-" + lang + ".png");
     }
     i18n::SetLanguage("en");
