@@ -263,7 +263,7 @@ public:
     };
     // The texts of the ticket at `position`; all empty when there is none.
     CardData returnCardData(std::int64_t position);
-    // True when the ticket at `position` is a push account ("mobileauth").
+    // True when the ticket at `position` is a push account.
     bool checkTypeAccount(std::int64_t position);
     // The status dot of the ticket at `position`: its server's last state
     // for a push account that has one, else gray without an error.
@@ -370,7 +370,7 @@ public:
 
     // --- push tickets (core/pushTickets.cpp) --------------------------------
 
-    // A push ticket ("mobileauth") found by a query: its position and the
+    // A push ticket found by a query: its position and the
     // ticket object itself, which later changes go to.
     struct PushTicket {
         bool found = false;
@@ -399,9 +399,9 @@ public:
     // Starts one survey worker per push server of the store, or lets the
     // living one of a server go on.
     void authSurvey(Window* window);
-    // Hands the server of a push ticket that was just added to the survey:
-    // a worker starts for it unless one is alive.
-    void newAuthSurverRequest(const std::string& address, const std::string& typeAccount,
+    // Hands the server of a ticket that was just added to the survey when
+    // `kind` is Push: a worker starts for it unless one is alive.
+    void newAuthSurverRequest(const std::string& address, parseurl::AccountKind kind,
                               const std::string& tokenUID, Window* window);
     // The survey worker of `address`: asks the server for pending login
     // requests about `tokenUIDs`, hands the answer to the GUI thread, pauses
