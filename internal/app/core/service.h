@@ -20,6 +20,7 @@
 #include "app/core/autoLock.h"
 #include "app/core/addTicket.h"
 #include "app/core/clock.h"
+#include "app/core/hotpmap.h"
 #include "app/core/oneslot.h"
 #include "app/core/pendingRequest.h"
 #include "app/core/statusmap.h"
@@ -148,8 +149,8 @@ public:
     // The TOTP code of the ticket at `position`, whatever its kind.
     std::string updateTotpCode(std::int64_t position);
     std::string updateTotpCode(std::int64_t position, std::chrono::system_clock::time_point now);
-    // The HOTP code once activeHotpMap has an entry for `position`, the mask
-    // before that.
+    // The HOTP code of the ticket at `position` once hotpMap() has an entry
+    // for it, the mask before that.
     std::string updateHotpCode(std::int64_t position);
     // The TOTP code of the first ticket of the server `address` whose
     // AT.TokenUID is `tokenUID`; empty when none is. Token UIDs are numbered
@@ -157,11 +158,13 @@ public:
     std::string totpToken(std::string_view address, std::string_view tokenUID);
     std::string totpToken(std::string_view address, std::string_view tokenUID,
                           std::chrono::system_clock::time_point now);
-    // Advances the HOTP counter of the ticket at `position` by one under the
-    // exclusive lock, then saves the tickets. The save's failure is returned
-    // for the caller to ignore: the counter stays advanced in memory and
-    // reaches the file with the next save.
+    // Advances the HOTP counter of the ticket at `position` (or of the
+    // ticket object, while it is in the store) by one under the exclusive
+    // lock, then saves the tickets. The save's failure is returned for the
+    // caller to ignore: the counter stays advanced in memory and reaches the
+    // file with the next save.
     Status incrementCounter(std::int64_t position);
+    Status incrementCounter(const WeakTicket& ticket);
 
     // --- window and pages (GUI files) ---------------------------------------
 
@@ -276,11 +279,22 @@ public:
 
     // --- HOTP next-code button (core/hotpButton.cpp) ------------------------
 
-    // The press of a HOTP card's next-code button: advances and saves the
-    // counter, reveals the code and rests the button (disableBtn).
+    // The press of a HOTP card's next-code button on the row `position`:
+    // advances and saves the counter of the ticket there, reveals its code
+    // and rests its button (disableBtn), all by the ticket object. Nothing
+    // for a row without a ticket.
     void nextHotpCode(std::int64_t position);
-    // Rests the next-code button of `position` for about six seconds.
-    void disableBtn(std::int64_t position);
+    // Rests the next-code button of `ticket` for about six seconds on the
+    // service clock.
+    void disableBtn(const WeakTicket& ticket);
+    // Which HOTP cards show their code and which rest, by ticket, for this
+    // run of the program.
+    HotpMap& hotpMap() { return hotpMap_; }
+    // The entry of hotpMap() for the ticket at `position`; nothing for a
+    // position without a ticket.
+    std::optional<bool> hotpStateAt(std::int64_t position);
+    // The ticket at `position`, held weakly; empty when there is none.
+    WeakTicket weakTicketAt(std::int64_t position);
 
     // --- account removal (accounts/removedToken.cpp) ------------------------
 
@@ -469,6 +483,9 @@ public:
 
 private:
     std::filesystem::path dataFolder_;  // empty: the default folder
+    // Before the GUI and the clock, so it outlives the cards that read it and
+    // the rest timers that change it.
+    HotpMap hotpMap_;
 
     // The Qt application and the master window, made by New (shell/app.cpp)
     // together with their deleter, so this Qt-free side never needs to know
