@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "parseurl/accountKind.h"
+
 namespace parseurl {
 
 // State of the last login request of a push ticket. Stored as a plain number
@@ -55,8 +57,10 @@ struct Hotp {
 struct AccountTicket {
     std::string Address;      // server base address, prefix of every request
     std::string Authkey;      // key that signs push answers; may be empty
-    std::string TypeAccount;  // "mobileotp" or "mobileauth"
+    std::string TypeAccount;  // the account's kind as its text (see accountKind.h)
     std::string TokenUID;     // the token's identifier at the server
+
+    AccountKind Kind() const { return ReadAccountKind(TypeAccount); }
 };
 
 // Push state of a ticket.

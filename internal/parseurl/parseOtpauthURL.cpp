@@ -215,7 +215,7 @@ global::Result<OtpURL> ParseOtpauthURL(const Answer& answer)
     }
     ticket.AT.Address.assign(*address);
     ticket.AT.TypeAccount.assign(*type);
-    const bool pushAccount = *type == "mobileauth";
+    const bool pushAccount = ReadAccountKind(*type) == AccountKind::Push;
     std::size_t start = 0;
     while (true) {
         const std::size_t amp = query.find('&', start);

@@ -107,7 +107,7 @@ public:
     // wrong PIN gives exactly ErrInvalidPadding and leaves Data unchanged.
     Status DecryptData(std::string_view pin, std::string_view salt, std::string_view text);
 
-    // Addresses of "mobileauth" tickets -> token UIDs of all tickets there.
+    // Addresses of push tickets -> token UIDs of all tickets there.
     TokenUIDMap MapMobileAuthAccount() const;
     // Addresses of tickets with a token UID -> token UIDs of all tickets there.
     TokenUIDMap MapTokenUIDsAccount() const;

@@ -17,7 +17,7 @@ Addresses sliceMobileauthAddress(const Items& items)
 {
     Addresses out;
     for (const auto& item : items) {
-        if (item.Value->AT.TypeAccount == "mobileauth" && !item.Value->AT.Address.empty()) {
+        if (item.Value->AT.Kind() == parseurl::AccountKind::Push && !item.Value->AT.Address.empty()) {
             out.push_back(item.Value->AT.Address);
         }
     }

@@ -5,7 +5,6 @@
 
 #include "app/accounts/accountCard.h"
 #include "app/accounts/accountList.h"
-#include "app/core/hotpmap.h"
 #include "app/core/service.h"
 #include "app/shell/popup.h"
 #include "app/shell/secretClipboard.h"
@@ -19,7 +18,7 @@ namespace {
 // and copied, only once its next-code button was pressed in this run.
 void copyCode(Service& service, const AccountCard* card)
 {
-    const bool masked = card->kind == "hotp" && !activeHotpMap.Load(card->Position()).has_value();
+    const bool masked = card->kind == "hotp" && !service.hotpStateAt(card->Position()).has_value();
     if (masked || card->code.empty()) {
         return;
     }

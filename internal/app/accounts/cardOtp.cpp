@@ -5,7 +5,6 @@
 #include <QToolButton>
 
 #include "app/accounts/accountCard.h"
-#include "app/core/hotpmap.h"
 #include "app/core/service.h"
 
 namespace app {
@@ -35,8 +34,8 @@ void Service::cardOtp(std::int64_t position, const std::string& code, const std:
     } else if (kind == "totp") {
         card->ShowOnly({card->copyButton, card->deleteButton, card->accountLabel});
     } else if (kind == "hotp") {
-        // The button rests while the entry is true (see disableBtn).
-        card->nextButton->setEnabled(activeHotpMap.Load(position) != std::optional<bool>(true));
+        // The button rests while the ticket's entry is true (see disableBtn).
+        card->nextButton->setEnabled(hotpStateAt(position) != std::optional<bool>(true));
         card->ShowOnly({card->nextButton, card->copyButton, card->deleteButton, card->accountLabel});
     } else {
         // A kind without a code gets no buttons: a reused card must not keep

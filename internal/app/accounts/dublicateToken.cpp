@@ -69,7 +69,7 @@ void Service::overWrtDbtTokenPopUp(std::int64_t position, store::TicketRef ticke
             appendTicket(ticket);
         }
         // The survey learns of the server once the ticket is listed.
-        newAuthSurverRequest(ticket->AT.Address, ticket->AT.TypeAccount, ticket->AT.TokenUID, window);
+        newAuthSurverRequest(ticket->AT.Address, ticket->AT.Kind(), ticket->AT.TokenUID, window);
         outcome->Put(AddOutcome::Add);
     };
     QObject::connect(overwrite, &QPushButton::clicked, popup, [answer] { answer(true); });

@@ -200,9 +200,9 @@ public:
             return;
         }
         // The survey learns of the server once the ticket is listed.
-        auto survey = [service = &s_, address = ticket->AT.Address, type = ticket->AT.TypeAccount,
+        auto survey = [service = &s_, address = ticket->AT.Address, kind = ticket->AT.Kind(),
                        tokenUID = ticket->AT.TokenUID](Window* w) {
-            service->newAuthSurverRequest(address, type, tokenUID, w);
+            service->newAuthSurverRequest(address, kind, tokenUID, w);
         };
         s_.appendTicket(std::move(ticket));
         onGui(flow_->window, std::move(survey));

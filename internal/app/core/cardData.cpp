@@ -10,8 +10,6 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kPushAccount = "mobileauth";
-
 // The ticket at `position` under the caller's lock, or null.
 const parseurl::OtpURL* at(const store::UserData& data, std::int64_t position)
 {
@@ -39,7 +37,7 @@ bool Service::checkTypeAccount(std::int64_t position)
     auto reader = RLocker();
     std::lock_guard lock(reader);
     const auto* ticket = at(Data, position);
-    return ticket != nullptr && ticket->AT.TypeAccount == kPushAccount;
+    return ticket != nullptr && ticket->AT.Kind() == parseurl::AccountKind::Push;
 }
 
 StateColor Service::checkColorState(std::int64_t position)
@@ -49,7 +47,7 @@ StateColor Service::checkColorState(std::int64_t position)
         auto reader = RLocker();
         std::lock_guard lock(reader);
         const auto* ticket = at(Data, position);
-        if (ticket == nullptr || ticket->AT.TypeAccount != kPushAccount) {
+        if (ticket == nullptr || ticket->AT.Kind() != parseurl::AccountKind::Push) {
             return {gray, std::nullopt};
         }
         address = ticket->AT.Address;

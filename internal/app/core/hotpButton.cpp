@@ -1,9 +1,11 @@
 // The next-code button of a HOTP card: what a press does to the ticket and
-// how long the button then rests.
+// how long the button then rests. The press and its rest belong to the
+// ticket, not to its row, so a deletion in front of it cannot carry them
+// onto another card.
 
 #include <chrono>
+#include <mutex>
 
-#include "app/core/hotpmap.h"
 #include "app/core/service.h"
 
 namespace app {
@@ -15,19 +17,45 @@ constexpr std::chrono::seconds kRest{6};
 
 }  // namespace
 
-void Service::nextHotpCode(std::int64_t position)
+WeakTicket Service::weakTicketAt(std::int64_t position)
 {
-    // A failed save is not reported: the advanced counter stays in memory and
-    // reaches data.cfg with the next save that succeeds.
-    static_cast<void>(incrementCounter(position));
-    activeHotpMap.Store(position, true);
-    disableBtn(position);
+    auto reader = RLocker();
+    std::lock_guard lock(reader);
+    if (position < 0 || static_cast<std::size_t>(position) >= Data.Tickets.size()) {
+        return {};
+    }
+    return Data.Tickets[position];
 }
 
-void Service::disableBtn(std::int64_t position)
+std::optional<bool> Service::hotpStateAt(std::int64_t position)
 {
-    // One timer per press; presses of different cards rest side by side.
-    clock().After(kRest, [position] { activeHotpMap.Store(position, false); });
+    auto reader = RLocker();
+    std::lock_guard lock(reader);
+    if (position < 0 || static_cast<std::size_t>(position) >= Data.Tickets.size()) {
+        return std::nullopt;
+    }
+    return hotpMap_.Load(Data.Tickets[position]);
+}
+
+void Service::nextHotpCode(std::int64_t position)
+{
+    // The row is read once; from here on the press acts on the ticket.
+    const WeakTicket ticket = weakTicketAt(position);
+    if (ticket.expired()) {
+        return;
+    }
+    // A failed save is not reported: the advanced counter stays in memory and
+    // reaches data.cfg with the next save that succeeds.
+    static_cast<void>(incrementCounter(ticket));
+    hotpMap_.Store(ticket, true);
+    disableBtn(ticket);
+}
+
+void Service::disableBtn(const WeakTicket& ticket)
+{
+    // One timer per press; presses of different cards rest side by side. A
+    // ticket deleted meanwhile has no entry left to change.
+    clock().After(kRest, [this, ticket] { hotpMap_.Store(ticket, false); });
 }
 
 }  // namespace app

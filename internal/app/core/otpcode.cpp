@@ -1,7 +1,7 @@
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
-#include "app/core/hotpmap.h"
 #include "app/core/otpcode.h"
 #include "app/core/service.h"
 #include "global/hasher.h"
@@ -11,11 +11,16 @@ namespace app {
 namespace {
 
 // The fields a code is computed from, copied under the shared lock so the
-// computation itself holds no lock. The secret is wiped when it goes.
+// computation itself holds no lock, and the ticket they came from, whose
+// HOTP state decides whether its code shows. The secret is wiped when it
+// goes.
 class CodeSource {
 public:
-    explicit CodeSource(const parseurl::OtpURL& t)
+    // `from` is held weakly: a copy of the reference would keep a ticket
+    // deleted meanwhile from being wiped.
+    explicit CodeSource(const store::TicketRef& from) : from_(from)
     {
+        const parseurl::OtpURL& t = *from;
         ticket_.Type = t.Type;
         ticket_.RawSecret = t.RawSecret;
         ticket_.Algorithm = t.Algorithm;
@@ -29,9 +34,11 @@ public:
 
     const parseurl::OtpURL& operator*() const { return ticket_; }
     const parseurl::OtpURL* operator->() const { return &ticket_; }
+    const WeakTicket& From() const { return from_; }
 
 private:
     parseurl::OtpURL ticket_;
+    WeakTicket from_;
 };
 
 std::optional<CodeSource> ticketAt(Service& service, std::int64_t position)
@@ -42,7 +49,7 @@ std::optional<CodeSource> ticketAt(Service& service, std::int64_t position)
     if (position < 0 || static_cast<std::size_t>(position) >= tickets.size() || !tickets[position]) {
         return std::nullopt;
     }
-    return std::optional<CodeSource>(std::in_place, *tickets[position]);
+    return std::optional<CodeSource>(std::in_place, tickets[position]);
 }
 
 std::optional<CodeSource> ticketWithToken(Service& service, std::string_view address, std::string_view tokenUID)
@@ -51,7 +58,7 @@ std::optional<CodeSource> ticketWithToken(Service& service, std::string_view add
     std::lock_guard lock(reader);
     for (const auto& ticket : service.Data.Tickets) {
         if (ticket && ticket->AT.Address == address && ticket->AT.TokenUID == tokenUID) {
-            return std::optional<CodeSource>(std::in_place, *ticket);
+            return std::optional<CodeSource>(std::in_place, ticket);
         }
     }
     return std::nullopt;
@@ -70,9 +77,9 @@ std::uint64_t timeStep(TimePoint now, std::int64_t period)
 
 // A HOTP card shows its code only once its next-code button was pressed in
 // this run of the program.
-std::string hotpShown(const parseurl::OtpURL& ticket, std::int64_t position)
+std::string hotpShown(const HotpMap& states, const CodeSource& ticket)
 {
-    return activeHotpMap.Load(position).has_value() ? hotpCode(ticket) : hotpMask(ticket.Digits);
+    return states.Load(ticket.From()).has_value() ? hotpCode(*ticket) : hotpMask(ticket->Digits);
 }
 
 }  // namespace
@@ -118,7 +125,7 @@ std::string Service::updateOtpCode(std::int64_t position, TimePoint now)
         return totpCode(**ticket, now);
     }
     if ((*ticket)->Type == "hotp") {
-        return hotpShown(**ticket, position);
+        return hotpShown(hotpMap_, *ticket);
     }
     return {};
 }
@@ -137,7 +144,7 @@ std::string Service::updateTotpCode(std::int64_t position, TimePoint now)
 std::string Service::updateHotpCode(std::int64_t position)
 {
     const auto ticket = ticketAt(*this, position);
-    return ticket ? hotpShown(**ticket, position) : std::string();
+    return ticket ? hotpShown(hotpMap_, *ticket) : std::string();
 }
 
 std::string Service::totpToken(std::string_view address, std::string_view tokenUID)
@@ -153,11 +160,20 @@ std::string Service::totpToken(std::string_view address, std::string_view tokenU
 
 Status Service::incrementCounter(std::int64_t position)
 {
+    return incrementCounter(weakTicketAt(position));
+}
+
+Status Service::incrementCounter(const WeakTicket& ticket)
+{
     Lock();
-    const bool found = position >= 0 && static_cast<std::size_t>(position) < Data.Tickets.size() &&
-                       Data.Tickets[position] != nullptr;
+    // Found by identity in the list, without taking a reference of our own:
+    // a ticket deleted meanwhile is left alone, and wiped by its deleter.
+    const auto it = std::ranges::find_if(Data.Tickets, [&ticket](const store::TicketRef& t) {
+        return t && !t.owner_before(ticket) && !ticket.owner_before(t);
+    });
+    const bool found = it != Data.Tickets.end();
     if (found) {
-        ++Data.Tickets[position]->Hotp.Counter;
+        ++(*it)->Hotp.Counter;
     }
     Unlock();
     if (!found) {

@@ -1,5 +1,5 @@
 // The store queries and changes of the push survey and the login-request
-// window. Queries consider push tickets only ("mobileauth") and report the
+// window. Queries consider push tickets only and report the
 // first match in store order together with the ticket object, so a change
 // made later reaches that ticket even when others moved in front of it.
 // Every query a server's answer drives matches the server's address as well
@@ -15,8 +15,6 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kPushAccount = "mobileauth";
-
 template <class Match>
 Service::PushTicket firstPushTicket(Service& service, Match match)
 {
@@ -25,7 +23,7 @@ Service::PushTicket firstPushTicket(Service& service, Match match)
     const auto& tickets = service.Data.Tickets;
     for (std::size_t i = 0; i < tickets.size(); ++i) {
         const auto& t = tickets[i];
-        if (t && t->AT.TypeAccount == kPushAccount && match(*t)) {
+        if (t && t->AT.Kind() == parseurl::AccountKind::Push && match(*t)) {
             return {true, static_cast<std::int64_t>(i), t};
         }
     }

@@ -20,6 +20,7 @@
 #include "app/core/autoLock.h"
 #include "app/core/addTicket.h"
 #include "app/core/clock.h"
+#include "app/core/hotpmap.h"
 #include "app/core/oneslot.h"
 #include "app/core/pendingRequest.h"
 #include "app/core/statusmap.h"
@@ -150,8 +151,8 @@ public:
     // The TOTP code of the ticket at `position`, whatever its kind.
     std::string updateTotpCode(std::int64_t position);
     std::string updateTotpCode(std::int64_t position, std::chrono::system_clock::time_point now);
-    // The HOTP code once activeHotpMap has an entry for `position`, the mask
-    // before that.
+    // The HOTP code of the ticket at `position` once hotpMap() has an entry
+    // for it, the mask before that.
     std::string updateHotpCode(std::int64_t position);
     // The TOTP code of the first ticket of the server `address` whose
     // AT.TokenUID is `tokenUID`; empty when none is. Token UIDs are numbered
@@ -159,11 +160,13 @@ public:
     std::string totpToken(std::string_view address, std::string_view tokenUID);
     std::string totpToken(std::string_view address, std::string_view tokenUID,
                           std::chrono::system_clock::time_point now);
-    // Advances the HOTP counter of the ticket at `position` by one under the
-    // exclusive lock, then saves the tickets. The save's failure is returned
-    // for the caller to ignore: the counter stays advanced in memory and
-    // reaches the file with the next save.
+    // Advances the HOTP counter of the ticket at `position` (or of the
+    // ticket object, while it is in the store) by one under the exclusive
+    // lock, then saves the tickets. The save's failure is returned for the
+    // caller to ignore: the counter stays advanced in memory and reaches the
+    // file with the next save.
     Status incrementCounter(std::int64_t position);
+    Status incrementCounter(const WeakTicket& ticket);
 
     // --- window and pages (GUI files) ---------------------------------------
 
@@ -269,7 +272,7 @@ public:
     };
     // The texts of the ticket at `position`; all empty when there is none.
     CardData returnCardData(std::int64_t position);
-    // True when the ticket at `position` is a push account ("mobileauth").
+    // True when the ticket at `position` is a push account.
     bool checkTypeAccount(std::int64_t position);
     // The status dot of the ticket at `position`: its server's last state
     // for a push account that has one, else gray without an error.
@@ -282,11 +285,22 @@ public:
 
     // --- HOTP next-code button (core/hotpButton.cpp) ------------------------
 
-    // The press of a HOTP card's next-code button: advances and saves the
-    // counter, reveals the code and rests the button (disableBtn).
+    // The press of a HOTP card's next-code button on the row `position`:
+    // advances and saves the counter of the ticket there, reveals its code
+    // and rests its button (disableBtn), all by the ticket object. Nothing
+    // for a row without a ticket.
     void nextHotpCode(std::int64_t position);
-    // Rests the next-code button of `position` for about six seconds.
-    void disableBtn(std::int64_t position);
+    // Rests the next-code button of `ticket` for about six seconds on the
+    // service clock.
+    void disableBtn(const WeakTicket& ticket);
+    // Which HOTP cards show their code and which rest, by ticket, for this
+    // run of the program.
+    HotpMap& hotpMap() { return hotpMap_; }
+    // The entry of hotpMap() for the ticket at `position`; nothing for a
+    // position without a ticket.
+    std::optional<bool> hotpStateAt(std::int64_t position);
+    // The ticket at `position`, held weakly; empty when there is none.
+    WeakTicket weakTicketAt(std::int64_t position);
 
     // --- account removal (accounts/removedToken.cpp) ------------------------
 
@@ -376,7 +390,7 @@ public:
 
     // --- push tickets (core/pushTickets.cpp) --------------------------------
 
-    // A push ticket ("mobileauth") found by a query: its position and the
+    // A push ticket found by a query: its position and the
     // ticket object itself, which later changes go to.
     struct PushTicket {
         bool found = false;
@@ -405,9 +419,9 @@ public:
     // Starts one survey worker per push server of the store, or lets the
     // living one of a server go on.
     void authSurvey(Window* window);
-    // Hands the server of a push ticket that was just added to the survey:
-    // a worker starts for it unless one is alive.
-    void newAuthSurverRequest(const std::string& address, const std::string& typeAccount,
+    // Hands the server of a ticket that was just added to the survey when
+    // `kind` is Push: a worker starts for it unless one is alive.
+    void newAuthSurverRequest(const std::string& address, parseurl::AccountKind kind,
                               const std::string& tokenUID, Window* window);
     // The survey worker of `address`: asks the server for pending login
     // requests about `tokenUIDs`, hands the answer to the GUI thread, pauses
@@ -484,6 +498,9 @@ public:
 
 private:
     std::filesystem::path dataFolder_;  // empty: the default folder
+    // Before the GUI and the clock, so it outlives the cards that read it and
+    // the rest timers that change it.
+    HotpMap hotpMap_;
 
     // The Qt application and the master window, made by New (shell/app.cpp)
     // together with their deleter, so this Qt-free side never needs to know

@@ -20,7 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSurveyPause = 3s;
-constexpr std::string_view kPushAccount = "mobileauth";
 
 }  // namespace
 
@@ -36,10 +35,10 @@ void Service::authSurvey(Window* window)
 // Called once the ticket is in the store: a worker alive for the server then
 // finds it at its next look at the tickets, and one that had just found
 // nothing left to ask sees the claim and goes on.
-void Service::newAuthSurverRequest(const std::string& address, const std::string& typeAccount,
+void Service::newAuthSurverRequest(const std::string& address, parseurl::AccountKind kind,
                                    const std::string& tokenUID, Window* window)
 {
-    if (typeAccount != kPushAccount || address.empty()) {
+    if (kind != parseurl::AccountKind::Push || address.empty()) {
         return;
     }
     if (pushSurvey().workFlags().Claim(address)) {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/hotpmap.h"
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "tests/support/datahome.h"
@@ -40,12 +39,10 @@ protected:
         service = std::make_unique<app::Service>(root / "data");
         service->SetClock(clock);
         service->pin = "2468";
-        app::activeHotpMap.Clear();
     }
     void TearDown() override
     {
         service.reset();
-        app::activeHotpMap.Clear();
         fs::remove_all(root);
     }
 
@@ -121,15 +118,53 @@ TEST_F(CardDataTest, NextCodeRestsTheButtonSixSeconds)
     add(ticket("hotp", "", ""));
 
     service->nextHotpCode(0);
-    EXPECT_EQ(app::activeHotpMap.Load(0), true);
+    EXPECT_EQ(service->hotpStateAt(0), true);
     service->RLock();
     EXPECT_EQ(service->Data.Tickets[0]->Hotp.Counter, 1u);
     service->RUnlock();
     clock->Advance(5999ms);
-    EXPECT_EQ(app::activeHotpMap.Load(0), true);
+    EXPECT_EQ(service->hotpStateAt(0), true);
     clock->Advance(1ms);
-    EXPECT_EQ(app::activeHotpMap.Load(0), false);
+    EXPECT_EQ(service->hotpStateAt(0), false);
     EXPECT_EQ(clock->Pending(), 0u);
+}
+
+// A deletion moves the rows up; the revealed code, the press's counter step
+// and the rest stay with the ticket, and the card moving into its row keeps
+// its mask. RFC 4226 code for counter 5: 254676.
+TEST_F(CardDataTest, HotpStateStaysWithItsTicketWhenRowsMove)
+{
+    const auto hotp = [](std::uint64_t counter) {
+        OtpURL t = ticket("hotp", "", "");
+        t.Hotp.Counter = counter;
+        return t;
+    };
+    add(hotp(0));
+    add(hotp(4));
+    add(hotp(7));
+    const auto removeFirst = [this] {
+        service->Lock();
+        ASSERT_TRUE(service->Data.RemoveTicket(0));
+        service->Unlock();
+    };
+
+    service->nextHotpCode(1);
+    removeFirst();
+    EXPECT_EQ(service->hotpStateAt(0), true);
+    EXPECT_EQ(service->updateHotpCode(0), "254676");
+    EXPECT_EQ(service->hotpStateAt(1), std::nullopt);
+    EXPECT_EQ(service->updateHotpCode(1), "_ _ _ _ _ _ ");
+    service->RLock();
+    EXPECT_EQ(service->Data.Tickets[1]->Hotp.Counter, 7u);
+    service->RUnlock();
+
+    clock->Advance(6s);  // the rest ends on the ticket, not on its old row
+    EXPECT_EQ(service->hotpStateAt(0), false);
+    EXPECT_EQ(service->hotpStateAt(1), std::nullopt);
+
+    removeFirst();  // the revealed one goes: its row's new card is masked
+    EXPECT_EQ(service->hotpStateAt(0), std::nullopt);
+    EXPECT_EQ(service->updateHotpCode(0), "_ _ _ _ _ _ ");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/oathtool.h"
-#include "app/core/hotpmap.h"
 #include "app/core/otpcode.h"
 #include "app/core/service.h"
 #include "app/core/shared.h"
@@ -164,8 +163,7 @@ TEST_F(OtpCodeTest, DigitCountsAndAlgorithmNames)
 }
 
 // The card of a HOTP ticket shows the mask until its button is pressed in
-// this run; activeHotpMap is process-wide, so this test keeps to positions
-// no other test of this file marks.
+// this run.
 TEST_F(OtpCodeTest, HotpCardShowsMaskUntilRevealed)
 {
     add({ticket("totp", kRfcSecret), ticket("totp", kRfcSecret), ticket("totp", kRfcSecret)});
@@ -177,13 +175,14 @@ TEST_F(OtpCodeTest, HotpCardShowsMaskUntilRevealed)
     EXPECT_EQ(service->updateHotpCode(eight), "_ _ _ _ _ _ _ _ ");
     EXPECT_EQ(service->updateHotpCode(none), "");
 
-    app::activeHotpMap.Store(six, true);
+    auto& states = service->hotpMap();
+    states.Store(service->weakTicketAt(six), true);
     EXPECT_EQ(service->updateOtpCode(six, at(0)), "969429");
-    app::activeHotpMap.Store(six, false);  // button rested; the code stays
+    states.Store(service->weakTicketAt(six), false);  // button rested; the code stays
     EXPECT_EQ(service->updateHotpCode(six), "969429");
-    app::activeHotpMap.Store(eight, false);
+    states.Store(service->weakTicketAt(eight), false);
     EXPECT_EQ(service->updateHotpCode(eight), "82162583");
-    app::activeHotpMap.Store(none, true);
+    states.Store(service->weakTicketAt(none), true);
     EXPECT_EQ(service->updateHotpCode(none), "");
 }
 
@@ -199,12 +198,35 @@ TEST(HotpMask, TwoCharactersPerDigit)
 TEST(HotpMapTest, EntriesGoFromAbsentToTrueAndFalse)
 {
     app::HotpMap map;
-    EXPECT_EQ(map.Load(4), std::nullopt);
-    map.Store(4, true);
-    EXPECT_EQ(map.Load(4), true);
-    map.Store(4, false);
-    EXPECT_EQ(map.Load(4), false);
-    EXPECT_EQ(map.Load(5), std::nullopt);
+    const auto ticket = std::make_shared<OtpURL>();
+    const auto other = std::make_shared<OtpURL>(*ticket);  // equal fields, another ticket
+    EXPECT_EQ(map.Load(ticket), std::nullopt);
+    map.Store(ticket, true);
+    EXPECT_EQ(map.Load(ticket), true);
+    map.Store(ticket, false);
+    EXPECT_EQ(map.Load(ticket), false);
+    EXPECT_EQ(map.Load(other), std::nullopt);
+    map.Store(store::TicketRef{}, true);
+    EXPECT_EQ(map.Load(store::TicketRef{}), std::nullopt);
+}
+
+// An entry neither keeps its deleted ticket alive (the store wipes a ticket
+// only when it holds the last reference) nor passes to a new ticket that the
+// allocator may place where the old one was.
+TEST(HotpMapTest, AGoneTicketTakesItsEntryAlong)
+{
+    app::HotpMap map;
+    auto gone = std::make_shared<OtpURL>();
+    const app::WeakTicket watch = gone;
+    map.Store(gone, true);
+    gone.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(map.Load(watch), std::nullopt);
+    for (int i = 0; i < 8; ++i) {
+        const auto fresh = std::make_shared<OtpURL>();
+        EXPECT_EQ(map.Load(fresh), std::nullopt);
+        map.Store(fresh, true);
+    }
 }
 
 TEST_F(OtpCodeTest, TotpTokenFindsTheFirstTicketWithTheToken)

@@ -1,6 +1,7 @@
 #include "client/zorticket/zorclient.h"
 
 #include "global/jsonout.h"
+#include "parseurl/accountKind.h"
 #include "global/wipe.h"
 #include "i18n/i18n.h"
 
@@ -61,15 +62,16 @@ global::Result<client::SecretMap> convertBody(std::string_view body, long status
     if (!answer) {
         return answer;
     }
-    for (const char* kind : {"mobileotp", "mobileauth"}) {
-        const auto it = answer->find(kind);
+    for (const auto kind : {parseurl::AccountKind::Otp, parseurl::AccountKind::Push}) {
+        const std::string kindText(parseurl::AccountKindText(kind));
+        const auto it = answer->find(kindText.c_str());
         if (it == answer->end()) {
             continue;
         }
         if (key.empty()) {
-            return accountWithoutKey(std::move(it->second), kind);
+            return accountWithoutKey(std::move(it->second), kindText);
         }
-        return accountWithKey(it->second, kind, key);
+        return accountWithKey(it->second, kindText, key);
     }
     return global::Fail("the activation answer holds no account");
 }

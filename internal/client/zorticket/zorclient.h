@@ -29,9 +29,9 @@ public:
 // {"reqID":…,"pin":"","language":…}, compact.
 std::string prepareBody(const parseurl::ZorURL& link, const std::string& language);
 
-// Reads the answer: for status 200 the "mobileotp" (else "mobileauth")
-// member, decrypted with `key` when the link carried one, with "type" set to
-// the member's name; for 500 the server's message; otherwise the status text.
+// Reads the answer: for status 200 the member named by the Otp kind's text
+// (else the Push kind's, see parseurl::AccountKindText), decrypted with `key`
+// when the link carried one, with "type" set to the member's name; for 500 the server's message; otherwise the status text.
 // A 200 answer is read into wiping memory: without a key it holds the
 // account's secrets in plain text.
 global::Result<client::SecretMap> convertBody(std::string_view body, long statusCode, const std::string& status,

@@ -11,7 +11,6 @@
 
 #include "app/accounts/accountCard.h"
 #include "app/accounts/accountList.h"
-#include "app/core/hotpmap.h"
 #include "app/core/shared.h"
 #include "guitest.h"
 #include "parseurl/otpurl.h"
@@ -34,8 +33,6 @@ protected:
         clock = std::make_shared<ManualClock>(Clock::TimePoint{std::chrono::seconds(startSeconds)});
         service->SetClock(clock);
         service->pin = "135790";
-        // Every test is a fresh run of the program: no HOTP code revealed.
-        activeHotpMap.Clear();
     }
 
     static parseurl::OtpURL totp(std::string issuer, std::string account)

@@ -8,7 +8,6 @@
 
 #include "app/accounts/accountCard.h"
 #include "app/accounts/accountList.h"
-#include "app/core/hotpmap.h"
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "app/shell/window.h"
@@ -63,7 +62,6 @@ bool shotsIn(const char* language, const std::shared_ptr<app::ManualClock>& cloc
              const std::filesystem::path& dataFolder, const QDir& folder)
 {
     i18n::SetLanguage(language);
-    app::activeHotpMap.Clear();
     app::Service service(dataFolder);
     service.SetClock(clock);
     service.pin = "482916";

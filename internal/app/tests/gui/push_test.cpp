@@ -274,7 +274,7 @@ TEST_F(PushSurveyTest, ANewAccountOnAPolledServerJoinsTheNextQuestion)
     addPushAccount(server, "Push Org", "uid-1");
     start();
     addPushAccount(server, "Push Org", "uid-2");
-    service->newAuthSurverRequest(server.Address(), "mobileauth", "uid-2", window.get());
+    service->newAuthSurverRequest(server.Address(), parseurl::AccountKind::Push, "uid-2", window.get());
     EXPECT_EQ(service->workers().Running(), 1u);
     // The list for the poll after this pause was taken before the addition.
     nextPoll();

@@ -7,6 +7,8 @@
 namespace app::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 class RemoveTokenTest : public ListTest {
 protected:
     // Pressing the delete button of a row opens the question.
@@ -77,6 +79,32 @@ TEST_F(RemoveTokenTest, ConfirmDeletesTheAskedTicketAfterTheRowsMoved)
     click("confirmConfirm");
     EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user1"}));
     EXPECT_FALSE(service->popupIsActive);
+}
+
+// The revealed code and the resting button stay on their account's card
+// when a card in front of it goes; the card moving up keeps its mask.
+// RFC 4226 code for counter 5: 254676.
+TEST_F(RemoveTokenTest, RevealedHotpCodeMovesWithItsCard)
+{
+    add(hotp(0));
+    add(hotp(4));
+    add(hotp(7));
+    showMain();
+    QTest::mouseClick(card(1)->nextButton, Qt::LeftButton);
+    drain();
+    ASSERT_EQ(title(1), "254676");
+
+    askToDelete(0);
+    click("confirmConfirm");
+    EXPECT_EQ(title(0), "254676");
+    EXPECT_FALSE(card(0)->nextButton->isEnabled());
+    EXPECT_EQ(title(1), "_ _ _ _ _ _ ");
+    EXPECT_TRUE(card(1)->nextButton->isEnabled());
+
+    advance(7s);
+    EXPECT_TRUE(card(0)->nextButton->isEnabled());
+    EXPECT_EQ(title(0), "254676");
+    EXPECT_EQ(title(1), "_ _ _ _ _ _ ");
 }
 
 TEST_F(RemoveTokenTest, FailedSaveShowsTheErrorPage)
