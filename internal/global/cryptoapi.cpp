@@ -1,34 +1,27 @@
 #include "global/cryptoapi.h"
 
-#include <mutex>
-#include <optional>
+#include "dynload/lazy.h"
 
 namespace global {
 
 namespace {
 
-CryptoApi table;
-std::optional<Error> loadError;
+dynload::LazyTable<CryptoApi, Status>& lazyCrypto()
+{
+    static dynload::LazyTable<CryptoApi, Status> table(BindCrypto);
+    return table;
+}
 
 }  // namespace
 
 Status LoadCrypto()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (auto bound = BindCrypto(table); !bound) {
-            loadError = bound.error();
-        }
-    });
-    if (loadError) {
-        return Fail(*loadError);
-    }
-    return {};
+    return lazyCrypto().Load();
 }
 
 const CryptoApi& Crypto()
 {
-    return table;
+    return lazyCrypto().Get();
 }
 
 }  // namespace global

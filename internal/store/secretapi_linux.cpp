@@ -1,16 +1,11 @@
 #include "store/secretapi_linux.h"
 
-#include <mutex>
-#include <optional>
-
 #include "dynload/dynload.h"
+#include "dynload/lazy.h"
 
 namespace store {
 
 namespace {
-
-SecretApi table;
-std::optional<global::Error> loadError;
 
 global::Status bindSecret(SecretApi& api)
 {
@@ -49,25 +44,22 @@ global::Status bindSecret(SecretApi& api)
     return {};
 }
 
+dynload::LazyTable<SecretApi, global::Status>& lazySecret()
+{
+    static dynload::LazyTable<SecretApi, global::Status> table(bindSecret);
+    return table;
+}
+
 }  // namespace
 
 global::Status LoadLibsecret()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (auto bound = bindSecret(table); !bound) {
-            loadError = bound.error();
-        }
-    });
-    if (loadError) {
-        return global::Fail(*loadError);
-    }
-    return {};
+    return lazySecret().Load();
 }
 
 const SecretApi& Libsecret()
 {
-    return table;
+    return lazySecret().Get();
 }
 
 }  // namespace store

@@ -161,8 +161,8 @@ void AccountCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const myTheme theme;
-    painter.setPen(theme.Color("separator", Variant::Light));
-    painter.setBrush(theme.Color("background", Variant::Light));
+    painter.setPen(theme.Color("separator"));
+    painter.setBrush(theme.Color("background"));
     const int radius = theme.Size("inputRadius");
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }

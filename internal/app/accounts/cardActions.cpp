@@ -6,7 +6,7 @@
 #include "app/accounts/accountCard.h"
 #include "app/accounts/accountList.h"
 #include "app/core/service.h"
-#include "app/shell/popup.h"
+#include "app/shell/generalDialog.h"
 #include "app/shell/secretClipboard.h"
 #include "app/shell/widgets.h"
 #include "i18n/i18n.h"

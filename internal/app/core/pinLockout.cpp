@@ -16,18 +16,7 @@ PinFailure countPinFailure(int& counter)
     return n % 3 == 0 ? PinFailure::Lockout : PinFailure::Report;
 }
 
-LockoutCountdown::Tick LockoutCountdown::next()
-{
-    if (remaining_ < 0) {
-        return {Step::Stop, 0};
-    }
-    const int shown = remaining_--;
-    if (shown > 0) {
-        return {Step::Show, shown};
-    }
-    // The ninth failure ends in a warning that the next one wipes the data.
-    return {failures_ >= 9 ? Step::Warn : Step::Release, shown};
-}
+bool lockoutEndsInWarning(int failures) { return failures + 1 >= kWipeAfter; }
 
 std::string lockoutMessage(int failures, int seconds)
 {

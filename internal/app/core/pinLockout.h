@@ -18,34 +18,13 @@ inline constexpr int kWipeAfter = 10;
 // and says what follows. The wipe resets the count, so it never passes 10.
 PinFailure countPinFailure(int& counter);
 
-// The lockout shown after every third wrong PIN. It is driven by one tick a
-// second; it holds no clock of its own, so a test can step it.
-class LockoutCountdown {
-public:
-    static constexpr int kSeconds = 30;
+// The lockout after every third wrong PIN: its message counts down from
+// this many seconds.
+inline constexpr int kLockoutSeconds = 30;
 
-    enum class Step {
-        Show,     // put the wait message for `seconds` into the label
-        Release,  // show the message, then give the entry back
-        Warn,     // show the message, then the last-chance warning
-        Stop,     // the countdown is over; stop the timer
-    };
-    struct Tick {
-        Step step;
-        int seconds;  // the seconds the message shows (unused for Stop)
-    };
-
-    explicit LockoutCountdown(int failures) : failures_(failures) {}
-
-    int failures() const { return failures_; }
-    // The next tick. The first tick repeats the starting 30, the 31st shows 0
-    // and ends the lockout, the 32nd stops the timer.
-    Tick next();
-
-private:
-    int failures_;
-    int remaining_ = kSeconds;
-};
+// Whether the lockout after `failures` wrong PINs ends in the warning that
+// the next wrong PIN deletes everything, instead of giving the entry back.
+bool lockoutEndsInWarning(int failures);
 
 // "PIN was entered incorrectly 3 times. To continue, you need to wait
 // 30 seconds" in the current interface language.

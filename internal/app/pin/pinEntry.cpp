@@ -22,7 +22,7 @@ PinLineEdit::PinLineEdit(QWidget* parent) : QLineEdit(parent)
     reveal_->setToolTip(reveal_->text());
     connect(reveal_, &QAction::triggered, this, [this] { toggleReveal(); });
 
-    indicator_ = addAction(ThemeIcon("error", myTheme().Color("error", Variant::Light)), QLineEdit::TrailingPosition);
+    indicator_ = addAction(ThemeIcon("error", myTheme().Color("error")), QLineEdit::TrailingPosition);
     indicator_->setObjectName("validation");
     indicator_->setVisible(false);
 
@@ -130,7 +130,7 @@ QWidget* withMessageLine(PinLineEdit* entry)
     font.setPixelSize(myTheme{}.Size("helperText"));
     line->setFont(font);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, myTheme{}.Color("error", Variant::Light));
+    palette.setColor(QPalette::WindowText, myTheme{}.Color("error"));
     line->setPalette(palette);
     QSizePolicy policy = line->sizePolicy();
     policy.setRetainSizeWhenHidden(true);

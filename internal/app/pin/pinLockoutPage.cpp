@@ -3,15 +3,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <chrono>
-#include <memory>
-#include <mutex>
 
-#include "app/shell/guithread.h"
 #include "app/pin/pinEntry.h"
 #include "app/core/pinLockout.h"
 #include "app/core/service.h"
-#include "app/core/timerSlot.h"
+#include "app/shell/countdown.h"
 #include "app/shell/theme.h"
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
@@ -20,22 +16,6 @@
 #include "i18n/i18n.h"
 
 namespace app {
-
-using namespace std::chrono_literals;
-
-namespace {
-
-// One running lockout: its steps and the timer that drives them. The timer
-// handle is set right after the timer starts, so the first tick may not
-// find it yet; the lock covers that.
-struct Lockout {
-    explicit Lockout(int failures) : countdown(failures) {}
-
-    LockoutCountdown countdown;
-    TimerSlot timer;
-};
-
-}  // namespace
 
 void Service::updateTimer(int n, int remaining, QLabel* label)
 {
@@ -46,45 +26,35 @@ void Service::updateTimer(int n, int remaining, QLabel* label)
 void Service::pinErrorLabel(int n, QLabel* label, ValidPasswordEntry* entry, QPushButton* btn, QPushButton* warningBtn)
 {
     label->show();
-    updateTimer(n, LockoutCountdown::kSeconds, label);
+    updateTimer(n, kLockoutSeconds, label);
 
-    auto lockout = std::make_shared<Lockout>(n);
-    QPointer<QLabel> labelRef = label;
+    // The message reads 30 at the start and again at the first tick; the
+    // 31st tick brings it to 0 and ends the lockout. The countdown lives
+    // with the label, so a page that goes ends it.
+    auto* countdown = new Countdown(clock(), kLockoutSeconds + 1, label);
+    QObject::connect(countdown, &Countdown::ticked, label,
+                     [this, n, label](int left) { updateTimer(n, left, label); });
     QPointer<ValidPasswordEntry> entryRef = entry;
     QPointer<QPushButton> btnRef = btn;
     QPointer<QPushButton> warningRef = warningBtn;
-
-    // The steps are counted on the timer's thread; only the widget changes
-    // go to the GUI thread, and only while the page is still there.
-    lockout->timer.Set(clock().Every(1s, [this, lockout, n, labelRef, entryRef, btnRef, warningRef] {
-        const LockoutCountdown::Tick tick = lockout->countdown.next();
-        if (tick.step == LockoutCountdown::Step::Stop) {
-            lockout->timer.Stop();
+    QObject::connect(countdown, &Countdown::finished, label, [n, label, entryRef, btnRef, warningRef] {
+        if (lockoutEndsInWarning(n)) {
+            if (warningRef) {
+                warningRef->show();
+            }
+            label->setText(translated("pinpage.warning_1"));
+            fitText(label);
             return;
         }
-        RunOnGui([this, tick, n, labelRef, entryRef, btnRef, warningRef] {
-            if (!labelRef) {
-                return;
-            }
-            updateTimer(n, tick.seconds, labelRef);
-            if (tick.step == LockoutCountdown::Step::Warn) {
-                if (warningRef) {
-                    warningRef->show();
-                }
-                labelRef->setText(translated("pinpage.warning_1"));
-                fitText(labelRef);
-            } else if (tick.step == LockoutCountdown::Step::Release) {
-                if (entryRef) {
-                    entryRef->show();
-                    entryRef->blockEnter = false;
-                }
-                if (btnRef) {
-                    btnRef->show();
-                }
-                labelRef->hide();
-            }
-        });
-    }));
+        if (entryRef) {
+            entryRef->show();
+            entryRef->blockEnter = false;
+        }
+        if (btnRef) {
+            btnRef->show();
+        }
+        label->hide();
+    });
 }
 
 QWidget* Service::tenFalsePinPadding(Window* window)

@@ -6,13 +6,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <chrono>
 #include <memory>
 
 #include "app/core/liveCercleTime.h"
-#include "app/core/timerSlot.h"
 #include "app/push/pushSurvey.h"
 #include "app/push/pushWidgets.h"
+#include "app/shell/countdown.h"
 #include "app/shell/guithread.h"
 #include "app/shell/popup.h"
 #include "app/shell/widgets.h"
@@ -22,8 +21,6 @@
 
 namespace app {
 namespace {
-
-using namespace std::chrono_literals;
 
 // A heading of the checking and result windows, centred in its row.
 QWidget* headingRow(std::string_view markdown, const QString& objectName)
@@ -45,14 +42,6 @@ PopUp* showAnswerWindow(QWidget* content, const QString& objectName, const QStri
     announce(popup);
     return popup;
 }
-
-// The result window's countdown and its ending, which comes once: at the
-// countdown's last tick, or earlier when the accounts leave the screen.
-struct CloseCountdown {
-    TimerSlot timer;
-    int n = 3;
-    bool finished = false;  // GUI thread
-};
 
 // Closes `popup` when the accounts leave the screen, unless it has closed by
 // then; forgotten when it goes.
@@ -176,13 +165,14 @@ void Service::finalPushAuthPopUp(std::shared_ptr<AnswerUnderWay> answer, store::
 
     // Shows 3 for two seconds, then 2 and 1, and closes at the fourth tick:
     // only then do the ticket's new state and the cleared flag take effect.
-    auto countdown = std::make_shared<CloseCountdown>();
+    // The ending comes once: the countdown's own, or the lock's, which stops
+    // the countdown first.
+    auto* closer = new Countdown(clock(), 4, popup);
+    QPointer<Countdown> countdown = closer;
     const auto finish = [this, countdown, popup, answer = std::move(answer), ticket, finalState] {
-        if (countdown->finished) {
-            return;
+        if (countdown) {
+            countdown->stop();
         }
-        countdown->finished = true;
-        countdown->timer.Stop();
         closePopUp(popup);
         setPushState(ticket, finalState);
         SaveTicketsLater();
@@ -192,21 +182,9 @@ void Service::finalPushAuthPopUp(std::shared_ptr<AnswerUnderWay> answer, store::
     // The lock does not wait for the countdown: the window goes at once and
     // the outcome is recorded then.
     closeOnLeaving(accountsScreen, popup, finish);
-    QPointer<QLabel> labelRef = label;
-    countdown->timer.Set(clock().Every(1s, [countdown, closeText, labelRef, finish] {
-        const int n = countdown->n--;
-        if (n == 0) {
-            countdown->timer.Stop();
-        }
-        RunOnGui([n, closeText, labelRef, finish] {
-            if (labelRef) {
-                updateAuthTimer(n, closeText, labelRef);
-            }
-            if (n == 0) {
-                finish();
-            }
-        });
-    }));
+    QObject::connect(closer, &Countdown::ticked, label,
+                     [closeText, label](int left) { updateAuthTimer(left, closeText, label); });
+    QObject::connect(closer, &Countdown::finished, closer, finish);
 }
 
 }  // namespace app

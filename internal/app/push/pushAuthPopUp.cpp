@@ -9,18 +9,15 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
-#include "app/core/timerSlot.h"
 #include "app/push/pushWidgets.h"
+#include "app/shell/countdown.h"
 #include "app/shell/guithread.h"
 #include "app/shell/icons.h"
 #include "app/shell/popup.h"
@@ -33,8 +30,6 @@
 
 namespace app {
 namespace {
-
-using namespace std::chrono_literals;
 
 // What the window shows and sends about its ticket, read under one lock.
 struct Record {
@@ -98,14 +93,6 @@ std::shared_ptr<pushauth::AnswerData> secretAnswer(pushauth::AnswerData data)
         delete d;
     });
 }
-
-// The wait countdown: one tick a second on the clock's thread; the widgets
-// change on the GUI thread while they are there. A window the survey hid
-// counts on until it is deleted.
-struct WaitCountdown {
-    TimerSlot timer;
-    int n = 0;
-};
 
 }  // namespace
 
@@ -173,39 +160,24 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
         updateAuthTimer(wait, waitText, waitLabel);
     }
     // The first tick is a second after the window appears: the buttons come
-    // alive then at the earliest.
+    // alive then at the earliest. The wait label shows `wait` until then and
+    // once more at the first tick. The countdown lives with the window: one
+    // the survey hid counts on until it is deleted.
     confirm->setEnabled(false);
     decline->setEnabled(false);
-    auto countdown = std::make_shared<WaitCountdown>();
-    countdown->n = wait;
-    QPointer<QLabel> labelRef = waitLabel;
-    QPointer<QPushButton> confirmRef = confirm;
-    QPointer<QPushButton> declineRef = decline;
-    new OnFirstShow(popup, [this, countdown, waitText, labelRef, confirmRef, declineRef] {
-        countdown->timer.Set(clock().Every(1s, [countdown, waitText, labelRef, confirmRef, declineRef] {
-            const int n = countdown->n;
-            if (n != 0) {
-                --countdown->n;
-            } else {
-                countdown->timer.Stop();
+    new OnFirstShow(popup, [this, popup, wait, waitText, waitLabel, confirm, decline] {
+        auto* countdown = new Countdown(clock(), wait + 1, popup);
+        QObject::connect(countdown, &Countdown::ticked, waitLabel, [waitText, waitLabel](int left) {
+            if (left > 0) {
+                updateAuthTimer(left, waitText, waitLabel);
             }
-            RunOnGui([n, waitText, labelRef, confirmRef, declineRef] {
-                if (!labelRef || !confirmRef || !declineRef) {
-                    return;
-                }
-                if (n != 0) {
-                    updateAuthTimer(n, waitText, labelRef);
-                    return;
-                }
-                labelRef->clear();
-                confirmRef->setEnabled(true);
-                declineRef->setEnabled(true);
-            });
-        }));
+        });
+        QObject::connect(countdown, &Countdown::finished, popup, [waitLabel, confirm, decline] {
+            waitLabel->clear();
+            confirm->setEnabled(true);
+            decline->setEnabled(true);
+        });
     });
-
-    // Nothing is left to count down for once the window is gone.
-    QObject::connect(popup, &QObject::destroyed, [countdown] { countdown->timer.Stop(); });
 
     // Either answer takes the window off screen first; a second press cannot
     // reach a hidden window.

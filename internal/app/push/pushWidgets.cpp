@@ -58,7 +58,7 @@ QWidget* quoteBar(QWidget* row)
     bar->setObjectName("authQuoteBar");
     bar->setAutoFillBackground(true);
     QPalette p = bar->palette();
-    p.setColor(QPalette::Window, myTheme{}.Color("primary", Variant::Light));
+    p.setColor(QPalette::Window, myTheme{}.Color("primary"));
     bar->setPalette(p);
     return bar;
 }

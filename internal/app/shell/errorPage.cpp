@@ -115,11 +115,7 @@ void Service::simpleErrorDialog(const std::string& title, const std::string& mes
     label->setObjectName("errorDialogMessage");
     layout->addWidget(label);
 
-    customDialog* dialog =
-        newCustomDialog(QString::fromStdString(title), translated("dialog.ok"), std::move(action), content, window);
-    // Shown once: it goes when it closes.
-    dialog->SetOnClosed([popup = dialog->popUp()] { popup->deleteLater(); });
-    dialog->Show();
+    ShowNotice(QString::fromStdString(title), translated("dialog.ok"), content, std::move(action), window);
 }
 
 }  // namespace app

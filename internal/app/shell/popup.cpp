@@ -2,17 +2,12 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/shell/icons.h"
 #include "app/shell/theme.h"
-#include "app/shell/widgets.h"
 #include "app/shell/window.h"
 
 namespace app {
@@ -29,7 +24,7 @@ PopUp::PopUp(QWidget* content, Window* window) : QWidget(window), panel_(new QWi
     panel_->setObjectName("popUpPanel");
     panel_->setAutoFillBackground(true);
     QPalette p = panel_->palette();
-    p.setColor(QPalette::Window, myTheme{}.Color("overlayBackground", Variant::Light));
+    p.setColor(QPalette::Window, myTheme{}.Color("overlayBackground"));
     panel_->setPalette(p);
     content_->setParent(panel_);
     // Clicks on the dimmed area end here instead of reaching the page.
@@ -145,7 +140,7 @@ QList<QWidget*> PopUp::focusables() const
 void PopUp::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), myTheme{}.Color("shadow", Variant::Light));
+    painter.fillRect(rect(), myTheme{}.Color("shadow"));
 }
 
 bool PopUp::eventFilter(QObject* watched, QEvent* event)
@@ -224,51 +219,6 @@ QAbstractButton* PopUp::enterButton() const
         }
     }
     return nullptr;
-}
-
-PopUp* ShowConfirmDialog(const QString& title, const QString& confirmText, const QString& dismissText,
-                         QWidget* content, std::function<void(bool)> answer, Window* window)
-{
-    auto* box = new QWidget;
-    box->setObjectName("confirmDialog");
-    auto* layout = new QVBoxLayout(box);
-    const int pad = myTheme{}.Size("innerPadding");
-    layout->setContentsMargins(pad, pad, pad, pad);
-    layout->setSpacing(myTheme{}.Size("padding") * 2);
-
-    auto* heading = new QLabel(title);
-    heading->setTextFormat(Qt::PlainText);
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
-    layout->addWidget(heading);
-    layout->addWidget(content, 1);
-
-    auto* dismiss = new QPushButton(myTheme{}.Icon("cancel"), dismissText);
-    dismiss->setObjectName("confirmDismiss");
-    auto* confirm = new QPushButton(ThemeIcon("confirm", Qt::white), confirmText);
-    confirm->setObjectName("confirmConfirm");
-    SetImportance(confirm, Importance::High);
-    confirm->setDefault(true);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(dismiss);
-    row->addWidget(confirm);
-    row->addStretch();
-    layout->addLayout(row);
-
-    auto* popup = new PopUp(box, window);
-    auto reply = [popup, answer = std::move(answer)](bool confirmed) {
-        popup->Hide();
-        popup->deleteLater();
-        if (answer) {
-            answer(confirmed);
-        }
-    };
-    QObject::connect(dismiss, &QPushButton::clicked, popup, [reply] { reply(false); });
-    QObject::connect(confirm, &QPushButton::clicked, popup, [reply] { reply(true); });
-    popup->Show();
-    return popup;
 }
 
 }  // namespace app

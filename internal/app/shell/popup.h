@@ -4,7 +4,6 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QAbstractButton;
 
@@ -77,13 +76,5 @@ private:
     bool deliberate_ = false;
     QPointer<QWidget> focusBefore_;  // the page's focus while shown
 };
-
-// The confirmation dialog: a title, the content and two buttons, the
-// dismiss button (cancel icon, which has the focus at first) and the confirm
-// button (confirm icon, primary colour, the default button). Either button hides it and calls `answer` with true for confirm,
-// false for dismiss; the dialog is then deleted. Shown at once; the returned
-// pop-up may be resized.
-PopUp* ShowConfirmDialog(const QString& title, const QString& confirmText, const QString& dismissText,
-                         QWidget* content, std::function<void(bool)> answer, Window* window);
 
 }  // namespace app

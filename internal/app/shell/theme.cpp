@@ -8,7 +8,6 @@
 #include <array>
 #include <utility>
 
-#include "app/shell/colorTheme.h"
 #include "app/shell/icons.h"
 
 namespace app {
@@ -20,7 +19,7 @@ struct NamedColor {
     app::Color rgba;
 };
 
-// Non-premultiplied 8-bit RGBA, used for light and dark mode alike.
+// Non-premultiplied 8-bit RGBA, whatever the desktop's mode.
 constexpr std::array<NamedColor, 21> kColors{{
     {"background", {255, 255, 255, 255}},
     {"foreground", {39, 40, 42, 232}},
@@ -86,7 +85,7 @@ auto find(const Table& table, std::string_view name) -> const typename Table::va
     return nullptr;
 }
 
-QColor color(std::string_view name) { return myTheme{}.Color(name, Variant::Light); }
+QColor color(std::string_view name) { return myTheme{}.Color(name); }
 
 // Starts from Fusion's own palette rather than the application's: that one
 // comes from the desktop, and every role the program does not name (the
@@ -186,7 +185,7 @@ QProgressBar::chunk { background: @primary; border-radius: @inputRadius; }
 
 }  // namespace
 
-QColor myTheme::Color(std::string_view name, Variant /*variant*/) const
+QColor myTheme::Color(std::string_view name) const
 {
     if (const auto* entry = find(kColors, name)) {
         const auto& c = entry->rgba;
@@ -216,12 +215,14 @@ QFont myTheme::Font(FontStyle style) const
     return font;
 }
 
-QIcon myTheme::Icon(std::string_view name) const { return ThemeIcon(name, Color("foreground", Variant::Light)); }
+QIcon myTheme::Icon(std::string_view name) const { return ThemeIcon(name, Color("foreground")); }
 
 Color ToNRGBA(const QColor& colour)
 {
+    // The high byte of each 16-bit component.
     const QRgba64 c = colour.rgba64();
-    return ToNRGBA(NRGBA64{c.red(), c.green(), c.blue(), c.alpha()});
+    auto hi = [](quint16 v) { return static_cast<std::uint8_t>(v >> 8); };
+    return Color{hi(c.red()), hi(c.green()), hi(c.blue()), hi(c.alpha())};
 }
 
 QString CssColor(std::string_view name)

@@ -11,9 +11,6 @@ class QApplication;
 
 namespace app {
 
-// Light or dark mode of the desktop; the program's own colours ignore it.
-enum class Variant { Light, Dark };
-
 enum class FontStyle { Regular, Bold, Italic, BoldItalic, Monospace };
 
 // The program's look: a fixed light palette with a blue primary colour and a
@@ -23,7 +20,7 @@ public:
     // The colour of a theme colour name. A name the program does not set
     // gives an invalid QColor: the widget then keeps the colour its Qt style
     // gives it.
-    QColor Color(std::string_view name, Variant variant) const;
+    QColor Color(std::string_view name) const;
     // A size in device-independent pixels; 0 for a name no theme knows.
     int Size(std::string_view name) const;
     // The application's font in the given style.

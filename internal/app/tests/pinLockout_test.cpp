@@ -8,8 +8,6 @@
 
 namespace {
 
-using Step = app::LockoutCountdown::Step;
-
 TEST(CountPinFailure, LockoutEveryThirdWipeAtTen)
 {
     int counter = 0;
@@ -32,36 +30,12 @@ TEST(CountPinFailure, CounterStaysBelowTen)
     EXPECT_EQ(counter, 0);
 }
 
-// The label reads 30 at the start, 30 again at the first tick, then 29 ... 0
-// at the 31st tick, which ends the lockout; the 32nd tick stops the timer.
-TEST(LockoutCountdown, TicksAfterThirdFailure)
-{
-    app::LockoutCountdown c(3);
-    std::vector<int> shown;
-    for (int i = 1; i <= 30; ++i) {
-        const auto t = c.next();
-        EXPECT_EQ(t.step, Step::Show) << i;
-        shown.push_back(t.seconds);
-    }
-    EXPECT_EQ(shown.front(), 30);
-    EXPECT_EQ(shown[1], 29);
-    EXPECT_EQ(shown.back(), 1);
-    const auto last = c.next();
-    EXPECT_EQ(last.step, Step::Release);
-    EXPECT_EQ(last.seconds, 0);
-    EXPECT_EQ(c.next().step, Step::Stop);
-    EXPECT_EQ(c.next().step, Step::Stop);
-}
-
-TEST(LockoutCountdown, NinthFailureEndsInWarning)
+// Only the lockout after the ninth failure warns; the earlier ones give the
+// entry back.
+TEST(LockoutEndsInWarning, OnlyAfterTheNinthFailure)
 {
     for (int n : {3, 6, 9}) {
-        app::LockoutCountdown c(n);
-        app::LockoutCountdown::Tick t{};
-        for (int i = 0; i < 31; ++i) {
-            t = c.next();
-        }
-        EXPECT_EQ(t.step, n == 9 ? Step::Warn : Step::Release) << n;
+        EXPECT_EQ(app::lockoutEndsInWarning(n), n == 9) << n;
     }
 }
 

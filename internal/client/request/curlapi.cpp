@@ -1,43 +1,40 @@
 #include "client/request/curlapi.h"
 
-#include <mutex>
-#include <optional>
+#include "dynload/lazy.h"
 
 namespace client {
 
 namespace {
 
-CurlApi table;
-std::optional<global::Error> loadError;
-
-void load()
+global::Status load(CurlApi& api)
 {
-    if (auto bound = BindCurl(table); !bound) {
-        loadError = bound.error();
-        return;
+    if (auto bound = BindCurl(api); !bound) {
+        return bound;
     }
     // curl_global_init is not thread-safe; here it runs exactly once, and
-    // every request waits for it through the once flag.
-    if (const CURLcode rc = table.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-        loadError = global::Error::New(std::string("libcurl could not be initialised: ") + table.easy_strerror(rc));
+    // every request waits for it through the table's first load.
+    if (const CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+        return global::Fail(std::string("libcurl could not be initialised: ") + api.easy_strerror(rc));
     }
+    return {};
+}
+
+dynload::LazyTable<CurlApi, global::Status>& lazyCurl()
+{
+    static dynload::LazyTable<CurlApi, global::Status> table(load);
+    return table;
 }
 
 }  // namespace
 
 global::Status LoadCurl()
 {
-    static std::once_flag once;
-    std::call_once(once, load);
-    if (loadError) {
-        return global::Fail(*loadError);
-    }
-    return {};
+    return lazyCurl().Load();
 }
 
 const CurlApi& Curl()
 {
-    return table;
+    return lazyCurl().Get();
 }
 
 }  // namespace client

@@ -1,12 +1,17 @@
 #include <cstring>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dynload/dynload.h"
+#include "dynload/lazy.h"
 
 namespace {
 
 using dynload::Binder;
+using dynload::LazyTable;
 using dynload::Library;
 
 TEST(Library, MissingLibraryNamesItself)
@@ -47,6 +52,64 @@ TEST(Binder, ReportsTheFirstMissingFunction)
     EXPECT_EQ(done.error(), "libc.so.6 lacks the function vestrel_missing_first (a newer version is needed)");
     EXPECT_EQ(first, nullptr);
     EXPECT_NE(length, nullptr);
+}
+
+// A table that counts its fills; the first fill fails when told to, and a
+// second one would succeed, so a retry shows.
+struct Counted {
+    int fills = 0;
+    size_t (*length)(const char*) = nullptr;
+};
+
+std::expected<void, std::string> fillFromLibc(Counted& table)
+{
+    ++table.fills;
+    auto libc = Library::Open("libc.so.6");
+    if (!libc) {
+        return std::unexpected(libc.error());
+    }
+    Binder bind(*libc);
+    bind(table.length, "strlen");
+    return bind.Done();
+}
+
+std::expected<void, std::string> failFirst(Counted& table)
+{
+    if (++table.fills == 1) {
+        return std::unexpected("libvestrel-test.so.1 could not be loaded: gone");
+    }
+    return {};
+}
+
+// Threads that ask at once all find the table filled, by one fill.
+TEST(LazyTable, FillsOnceForEveryThread)
+{
+    LazyTable<Counted> lazy(fillFromLibc);
+    std::latch start(8);
+    std::vector<int> filled(8, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 8; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                filled[i] = lazy.Load() && lazy.Get().length != nullptr && lazy.Get().length("four") == 4;
+            });
+        }
+    }
+    EXPECT_EQ(filled, std::vector<int>(8, 1));
+    EXPECT_EQ(lazy.Get().fills, 1);
+}
+
+// A failed fill is the answer for good: the same error, no second try.
+TEST(LazyTable, KeepsTheFirstFailure)
+{
+    LazyTable<Counted> lazy(failFirst);
+    for (int call = 0; call < 2; ++call) {
+        auto loaded = lazy.Load();
+        ASSERT_FALSE(loaded) << call;
+        EXPECT_EQ(loaded.error(), "libvestrel-test.so.1 could not be loaded: gone");
+    }
+    EXPECT_EQ(lazy.Get().fills, 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "app/shell/generalDialog.h"
 #include "app/shell/popup.h"
 #include "app/shell/widgets.h"
 #include "i18n/i18n.h"

@@ -16,83 +16,58 @@ namespace {
 
 class DialogTest : public GuiTest {
 protected:
-    // A dialog whose content is one label of the given minimum size.
-    customDialog* makeDialog(const QString& title, std::function<void()> action, QSize contentMin = {100, 40})
+    // A notice whose content is one label of the given minimum size, shown.
+    PopUp* makeDialog(const QString& title, std::function<void()> done, QSize contentMin = {100, 40})
     {
         auto* content = new QLabel("content");
         content->setObjectName("dialogContent");
         content->setMinimumSize(contentMin);
-        return newCustomDialog(title, "Dismiss", std::move(action), content, window.get());
+        return ShowNotice(title, "Dismiss", content, std::move(done), window.get());
     }
 };
 
-TEST_F(DialogTest, ButtonRunsActionThenHidesThenClosedCallbacksLastSetFirst)
+// The button hides the notice before its function runs, and the notice goes.
+TEST_F(DialogTest, NoticeButtonHidesThenRunsItsFunctionAndTheNoticeGoes)
 {
     std::vector<std::string> calls;
-    customDialog* dialog = nullptr;
-    dialog = makeDialog("Title", [&] {
-        calls.push_back(dialog->popUp()->Shown() ? "action while shown" : "action while hidden");
-    });
-    dialog->callback = [&](bool response) { calls.push_back(std::string("earlier callback ") + (response ? "true" : "false")); };
-    dialog->SetOnClosed([&] { calls.push_back(dialog->popUp()->Shown() ? "first while shown" : "first"); });
-    dialog->SetOnClosed([&] { calls.push_back("second"); });
-    dialog->Show();
-    ASSERT_TRUE(dialog->popUp()->Shown());
+    PopUp* dialog = nullptr;
+    dialog = makeDialog("Title", [&] { calls.push_back(dialog->Shown() ? "while shown" : "while hidden"); });
+    ASSERT_TRUE(dialog->Shown());
 
     click("dialogDismiss");
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"action while shown", "second", "first", "earlier callback false"}));
-    EXPECT_FALSE(dialog->popUp()->Shown());
-}
-
-TEST_F(DialogTest, HideReportsFalseAndTheDialogCanBeShownAgain)
-{
-    int closed = 0;
-    bool actionRan = false;
-    customDialog* dialog = makeDialog("Title", [&] { actionRan = true; });
-    dialog->callback = [&](bool response) { closed += response ? 100 : 1; };
-    dialog->Show();
-    dialog->Hide();
-    EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(actionRan);
-    dialog->Show();
-    EXPECT_TRUE(dialog->popUp()->Shown());
+    EXPECT_EQ(calls, (std::vector<std::string>{"while hidden"}));
+    EXPECT_EQ(count("customDialog"), 0);
 }
 
 TEST_F(DialogTest, ShowUsesTheNaturalSizeUntilResized)
 {
-    customDialog* dialog = makeDialog("Title", {});
-    dialog->Show();
-    const QSize natural = dialog->popUp()->Content()->sizeHint();
-    EXPECT_EQ(dialog->popUp()->InnerSize(), natural);
+    PopUp* dialog = makeDialog("Title", {});
+    const QSize natural = dialog->Content()->sizeHint();
+    EXPECT_EQ(dialog->InnerSize(), natural);
     const QSize pad(2 * myTheme{}.Size("padding"), 2 * myTheme{}.Size("padding"));
     EXPECT_TRUE((natural + pad).expandedTo(dialog->MinSize()) == natural + pad) << "natural is at least minimal";
 
     dialog->Resize(QSize(300, 200));
-    EXPECT_EQ(dialog->popUp()->InnerSize(), QSize(300, 200));
+    EXPECT_EQ(dialog->InnerSize(), QSize(300, 200));
     dialog->Hide();
     dialog->Show();
-    EXPECT_EQ(dialog->popUp()->InnerSize(), QSize(300, 200));
+    EXPECT_EQ(dialog->InnerSize(), QSize(300, 200));
 }
 
 TEST_F(DialogTest, LayoutPlacesThePartsByTheFormulas)
 {
-    customDialog* dialog = makeDialog("Title", {});
+    PopUp* dialog = makeDialog("Title", {});
     dialog->Resize(QSize(300, 200));
-    dialog->Show();
     drain();
     const int p = myTheme{}.Size("padding");
     auto* title = find<QLabel>("dialogTitle");
     auto* buttons = find("dialogButtons");
     auto* content = find("dialogContent");
-    auto* background = find("dialogBackground");
-    auto* icon = find("dialogIcon");
     const int L = title->minimumSizeHint().height();
     const QSize B = buttons->minimumSizeHint();
 
-    EXPECT_EQ(background->geometry(), QRect(0, 0, 300, 200));
-    const int s = 2 * 16 + 2 * L - p;
-    EXPECT_EQ(icon->geometry(), QRect(300 - s + p, -p, s, s)) << icon->geometry().y() << " " << icon->geometry().height() << " s=" << s;
+    EXPECT_EQ(dialog->InnerSize(), QSize(300, 200));
     const int buttonsY = 200 - 16 - B.height();
     EXPECT_EQ(buttons->geometry(), QRect(150 - B.width() / 2, buttonsY, B.width(), B.height()));
     EXPECT_EQ(content->geometry(), QRect(16, L + 16, 300 - 32, (buttonsY - p) - (L + 16)));
@@ -103,7 +78,7 @@ TEST_F(DialogTest, LayoutPlacesThePartsByTheFormulas)
 
 TEST_F(DialogTest, MinSizeFollowsTheFormula)
 {
-    customDialog* dialog = makeDialog("Title", {}, QSize(250, 60));
+    PopUp* dialog = makeDialog("Title", {}, QSize(250, 60));
     const int p = myTheme{}.Size("padding");
     auto* title = find<QLabel>("dialogTitle");
     const QSize B = find("dialogButtons")->minimumSizeHint();
@@ -114,31 +89,18 @@ TEST_F(DialogTest, MinSizeFollowsTheFormula)
 
 TEST_F(DialogTest, TwoLineTitleMovesTheContentDown)
 {
-    customDialog* one = makeDialog("Title", {});
+    PopUp* one = makeDialog("Title", {});
     one->Resize(QSize(300, 240));
-    one->Show();
     drain();
     const int oneLineY = find("dialogContent")->y();
-    one->Hide();
-    delete one->popUp();
+    delete one;
 
-    customDialog* two = makeDialog("Title\nsecond line", {});
+    PopUp* two = makeDialog("Title\nsecond line", {});
     two->Resize(QSize(300, 240));
-    two->Show();
     drain();
     const int L = find<QLabel>("dialogTitle")->minimumSizeHint().height();
     EXPECT_EQ(find("dialogContent")->y(), L + 16);
     EXPECT_GT(find("dialogContent")->y(), oneLineY);
-}
-
-TEST_F(DialogTest, SetDismissTextAndBackground)
-{
-    customDialog* dialog = makeDialog("Title", {});
-    dialog->SetDismissText("Close it");
-    EXPECT_EQ(find<QPushButton>("dialogDismiss")->text(), "Close it");
-    auto* background = dynamic_cast<themedBackground*>(find("dialogBackground"));
-    ASSERT_NE(background, nullptr);
-    EXPECT_EQ(background->Fill(), QColor(255, 255, 255, 230));
 }
 
 TEST_F(DialogTest, PopUpBlocksClicksAndKeysOfThePageBelow)
@@ -156,14 +118,13 @@ TEST_F(DialogTest, PopUpBlocksClicksAndKeysOfThePageBelow)
     ASSERT_EQ(pageClicks, 1) << "the click does not reach the page even without a pop-up";
 
     pageButton->setFocus();
-    customDialog* dialog = makeDialog("Title", {});
-    dialog->Show();
+    PopUp* dialog = makeDialog("Title", {});
     clickAt(QPoint(30, 30));
     EXPECT_EQ(pageClicks, 1);
     // The focus moved into the pop-up, and Tab keeps it there.
-    EXPECT_TRUE(dialog->popUp()->isAncestorOf(window->focusWidget()));
+    EXPECT_TRUE(dialog->isAncestorOf(window->focusWidget()));
     QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(dialog->popUp()->isAncestorOf(window->focusWidget()));
+    EXPECT_TRUE(dialog->isAncestorOf(window->focusWidget()));
 
     dialog->Hide();
     clickAt(QPoint(30, 30));
@@ -201,13 +162,12 @@ TEST_F(DialogTest, ReturnPressesTheDismissButtonAndTheFocusGoesBack)
         int actions = 0;
         auto* content = new QLineEdit;
         content->setObjectName("dialogEntry");
-        customDialog* dialog = newCustomDialog("Title", "Dismiss", [&] { ++actions; }, content, window.get());
-        dialog->Show();
+        ShowNotice("Title", "Dismiss", content, [&] { ++actions; }, window.get());
         ASSERT_TRUE(content->hasFocus());
 
         pressKey(key, modifiers);
         EXPECT_EQ(actions, 1);
-        EXPECT_FALSE(dialog->popUp()->Shown());
+        EXPECT_EQ(count("customDialog"), 0);
         EXPECT_TRUE(pageEntry->hasFocus());
         QTest::keyClicks(static_cast<QWidget*>(nullptr), "typed");
         EXPECT_EQ(pageEntry->text(), "typed");
@@ -240,15 +200,14 @@ TEST_F(DialogTest, ReturnInTheConfirmDialogPressesTheFocusedButton)
 TEST_F(DialogTest, FocusLeavesThePopUpWhenItsFormerOwnerIsGone)
 {
     QLineEdit* gone = focusedPageEntry(window.get());
-    customDialog* dialog = makeDialog("Title", {});
-    dialog->Show();
+    PopUp* dialog = makeDialog("Title", {});
     delete gone;
     auto* page = new QWidget;
     auto* next = new QLineEdit(page);
     window->SetContent(page);
     drain();
     dialog->Hide();
-    EXPECT_FALSE(dialog->popUp()->isAncestorOf(window->focusWidget()));
+    EXPECT_FALSE(dialog->isAncestorOf(window->focusWidget()));
     EXPECT_EQ(window->focusWidget(), next);
 }
 

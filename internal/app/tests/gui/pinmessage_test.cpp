@@ -53,7 +53,7 @@ protected:
         EXPECT_GE(box.top(), entryBottom);
         EXPECT_LE(box.top(), entryBottom + 4);
         EXPECT_TRUE(window->rect().contains(box));
-        EXPECT_EQ(l->palette().color(QPalette::WindowText), myTheme{}.Color("error", Variant::Light));
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), myTheme{}.Color("error"));
         EXPECT_LT(l->font().pixelSize(), e->font().pixelSize());
     }
     void expectHidden(const QString& entry)

@@ -233,9 +233,7 @@ TEST_F(PinPageTest, ThirdWrongPinLocksOutForThirtyTicks)
         EXPECT_TRUE(okButton()->isVisible());
         EXPECT_FALSE(entry()->blockEnter);
         EXPECT_FALSE(errorLabel()->isVisible());
-        EXPECT_EQ(clock->Pending(), 1u);
-        tick(1);
-        EXPECT_EQ(clock->Pending(), 0u);
+        EXPECT_EQ(clock->Pending(), 0u) << "the lockout's timer runs on after it";
     }
 }
 

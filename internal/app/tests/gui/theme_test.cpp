@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 
-#include "app/shell/colorTheme.h"
 #include "app/core/shared.h"
 #include "app/shell/theme.h"
 #include "app/shell/widgets.h"
@@ -22,7 +21,7 @@ struct ColorCase {
     Color want;
 };
 
-TEST(ThemeTest, ColorTableIsTheSameInLightAndDarkMode)
+TEST(ThemeTest, ColorTable)
 {
     const ColorCase cases[] = {
         {"background", {255, 255, 255, 255}}, {"foreground", {39, 40, 42, 232}},
@@ -39,12 +38,10 @@ TEST(ThemeTest, ColorTableIsTheSameInLightAndDarkMode)
     };
     const myTheme theme;
     for (const auto& c : cases) {
-        for (Variant v : {Variant::Light, Variant::Dark}) {
-            EXPECT_EQ(ToNRGBA(theme.Color(c.name, v)), c.want) << c.name;
-        }
+        EXPECT_EQ(ToNRGBA(theme.Color(c.name)), c.want) << c.name;
     }
     // A name the program does not set is left to Qt's style.
-    EXPECT_FALSE(theme.Color("hyperlink", Variant::Light).isValid());
+    EXPECT_FALSE(theme.Color("hyperlink").isValid());
 }
 
 TEST(ThemeTest, SizesOwnThenBuiltIn)
@@ -63,40 +60,15 @@ TEST(ThemeTest, SizesOwnThenBuiltIn)
 
 TEST(ThemeTest, PrimaryIsTheReachableStatusColour)
 {
-    EXPECT_EQ(ToNRGBA(myTheme{}.Color("primary", Variant::Light)), blue);
+    EXPECT_EQ(ToNRGBA(myTheme{}.Color("primary")), blue);
 }
 
-TEST(ThemeTest, ToNRGBAOfEveryColourModel)
+// The high byte of each 16-bit component, also of one that is not a whole
+// 8-bit value.
+TEST(ThemeTest, ToNRGBATakesTheHighByte)
 {
-    const std::pair<AnyColor, Color> cases[] = {
-        {Color{1, 2, 3, 4}, {1, 2, 3, 4}},
-        {NRGBA64{0x1234, 0xff00, 0x00ff, 0x8000}, {0x12, 0xff, 0x00, 0x80}},
-        {Gray{77}, {77, 77, 77, 255}},
-        {Gray16{0xabcd}, {0xab, 0xab, 0xab, 255}},
-        {Alpha{9}, {255, 255, 255, 9}},
-        {Alpha16{0x7fff}, {255, 255, 255, 0x7f}},
-        // Premultiplied: half-transparent white, in 8 and 16 bits.
-        {RGBA{128, 128, 128, 128}, {255, 255, 255, 128}},
-        {RGBA64{32768, 32768, 32768, 32768}, {255, 255, 255, 128}},
-        // Opaque and fully transparent colours are only narrowed.
-        {RGBA64{0x4400, 0x2200, 0x1100, 0xffff}, {0x44, 0x22, 0x11, 255}},
-        {RGBA64{0, 0, 0, 0}, {0, 0, 0, 0}},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(ToNRGBA(cases[i].first), cases[i].second) << "case " << i;
-    }
-}
-
-TEST(ThemeTest, UnmultiplyAlphaScalesByAlpha)
-{
-    EXPECT_EQ(unmultiplyAlpha(RGBA64{32768, 32768, 32768, 32768}), (Color{255, 255, 255, 128}));
-    // A quarter-opaque mid grey: 0x2000 * 65535 / 0x4000 = 32767 -> 127.
-    EXPECT_EQ(unmultiplyAlpha(RGBA64{0x2000, 0x1000, 0, 0x4000}), (Color{127, 63, 0, 0x40}));
-}
-
-TEST(ThemeTest, OverlayBackgroundGivesOpaqueWhite)
-{
-    EXPECT_EQ(ToNRGBA(myTheme{}.Color("overlayBackground", Variant::Dark)), (Color{255, 255, 255, 255}));
+    EXPECT_EQ(ToNRGBA(QColor(1, 2, 3, 4)), (Color{1, 2, 3, 4}));
+    EXPECT_EQ(ToNRGBA(QColor::fromRgba64(0x1234, 0xff00, 0x00ff, 0x8000)), (Color{0x12, 0xff, 0x00, 0x80}));
 }
 
 // The pixel at `at` of the widget as drawn.
