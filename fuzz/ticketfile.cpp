@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((in.mode & 1) == 0) {
         text = std::string(in.rest);
     } else {
-        auto written = testsupport::FileText(in.rest, kPin, kSalt);
+        static const auto fileKey = testsupport::FileKey(kPin, kSalt);
+        auto written = testsupport::FileText(in.rest, fileKey);
         if (!written) {
             fuzz::broken("protecting with the fixed device key failed: " + written.error().Text());
         }

@@ -21,8 +21,13 @@ std::vector<unsigned char> FileKey(std::string_view pin, std::string_view salt)
 
 global::Result<std::string> FileText(std::string_view json, std::string_view pin, std::string_view salt)
 {
-    auto block = store::protectData(std::span(reinterpret_cast<const unsigned char*>(json.data()), json.size()),
-                                    FileKey(pin, salt));
+    return FileText(json, FileKey(pin, salt));
+}
+
+global::Result<std::string> FileText(std::string_view json, std::span<const unsigned char> fileKey)
+{
+    auto block =
+        store::protectData(std::span(reinterpret_cast<const unsigned char*>(json.data()), json.size()), fileKey);
     if (!block) {
         return std::unexpected(block.error());
     }

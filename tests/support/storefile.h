@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ std::vector<unsigned char> FileKey(std::string_view pin, std::string_view salt);
 // The text of a data.cfg holding `json`, whatever it is: protected under
 // the device key in force and the PIN's key, then Base32.
 global::Result<std::string> FileText(std::string_view json, std::string_view pin, std::string_view salt);
+
+// The same under a FileKey computed once, for callers that write many.
+global::Result<std::string> FileText(std::string_view json, std::span<const unsigned char> fileKey);
 
 // The store in the form the ticket file holds it: {"Period":…,"Tickets":…}
 // with each ticket's JSON form, Tickets null for a store that never held
