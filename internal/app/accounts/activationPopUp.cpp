@@ -49,13 +49,11 @@ PopUp* Service::activationPopUp(Window* window, std::stop_source cancel)
     popup->setObjectName("activationPopUp");
     popup->Resize(QSize(290, 180));
     // The request ends at once and its worker shows nothing after a cancel,
-    // so the flow is over here: the flag is cleared now rather than when the
-    // worker's report arrives, which could come after a new flow set it.
-    QObject::connect(cancelButton, &QPushButton::clicked, popup, [this, popup, cancel]() mutable {
+    // so the flow is over here.
+    QObject::connect(cancelButton, &QPushButton::clicked, popup, [popup, cancel]() mutable {
         popup->Hide();
         popup->deleteLater();
         cancel.request_stop();
-        popupIsActive = false;
     });
     popup->Show();
     return popup;

@@ -34,9 +34,7 @@ void nextCode(Service& service, const AccountCard* card, AccountList* list)
 
 void showServerError(Service& service, const AccountCard* card, Window* window)
 {
-    service.popupIsActive = true;
-    service.errorPage(true, i18n::T("listotp.fail_response"), card->error,
-                      [&service] { service.popupIsActive = false; }, window);
+    service.errorPage(true, i18n::T("listotp.fail_response"), card->error, {}, window);
 }
 
 void confirmDelete(Service& service, const AccountCard* card, Window* window)
@@ -47,7 +45,6 @@ void confirmDelete(Service& service, const AccountCard* card, Window* window)
     if (!ticket) {
         return;
     }
-    service.popupIsActive = true;
     QLabel* question = wrappedLabel(translated("listotp.request_it_department"), Qt::AlignCenter, false);
     question->setObjectName("deleteQuestion");
     ShowConfirmDialog(
@@ -55,8 +52,6 @@ void confirmDelete(Service& service, const AccountCard* card, Window* window)
         [&service, ticket, window](bool confirmed) {
             if (confirmed) {
                 service.removeTicket(ticket, true, window);
-            } else {
-                service.popupIsActive = false;
             }
         },
         window);

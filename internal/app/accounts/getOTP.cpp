@@ -125,14 +125,11 @@ void Service::openUrlPopUp(Window* window)
     popup->setObjectName("urlPopUp");
     popup->Resize(QSize(290, 180));
 
-    QObject::connect(cancel, &QPushButton::clicked, popup, [this, popup] {
-        closePopUp(popup);
-        popupIsActive = false;
-    });
+    QObject::connect(cancel, &QPushButton::clicked, popup, [popup] { closePopUp(popup); });
     QObject::connect(add, &QPushButton::clicked, popup, [this, window, popup, entry, add] {
         if (entry->toPlainText().isEmpty()) {
-            // The input pop-up stays open behind the dialog, so the flow and
-            // its popupIsActive go on until the user cancels or adds.
+            // The input pop-up stays open behind the dialog, so the flow
+            // goes on until the user cancels or adds.
             simpleErrorDialog(i18n::T("getotp.padding_error"), i18n::T("getotp.empty_field"), {}, window);
             return;
         }
@@ -159,7 +156,6 @@ void Service::openUrlPopUp(Window* window)
         });
     });
 
-    popupIsActive = true;
     popup->Show();
     entry->setFocus(Qt::PopupFocusReason);
 }
@@ -231,7 +227,7 @@ private:
                 return;
             }
             closePopUp(flow->progress);
-            service->errorPage(true, i18n::T(titleKey), err, [service] { service->popupIsActive = false; }, w);
+            service->errorPage(true, i18n::T(titleKey), err, {}, w);
         });
         flow_->outcome->Put(AddOutcome::Error);
     }
@@ -259,7 +255,6 @@ private:
 
 void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token stop)
 {
-    popupIsActive = true;
     auto parsed = parseurl::AddZorticket(link);
     global::Wipe(link);
     // The server counts an activation as used once it has answered, so a
@@ -272,7 +267,7 @@ void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token 
     }
     if (!parsed) {
         onGui(window, [this, err = parsed.error()](Window* w) {
-            errorPage(true, i18n::T("getotp.invalid_data"), err, [this] { popupIsActive = false; }, w);
+            errorPage(true, i18n::T("getotp.invalid_data"), err, {}, w);
         });
         return;
     }
@@ -301,7 +296,7 @@ void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token 
     onGui(window, [this, saved = std::move(saved)](Window* w) {
         if (!saved) {
             // The ticket stays in the list in memory; the next save takes it.
-            errorPage(true, i18n::T("getotp.fail_save"), saved.error(), [this] { popupIsActive = false; }, w);
+            errorPage(true, i18n::T("getotp.fail_save"), saved.error(), {}, w);
             return;
         }
         // The first account replaces the start page by the main page.
@@ -310,7 +305,6 @@ void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token 
         } else if (updatePageWithList) {
             updatePageWithList();
         }
-        popupIsActive = false;
     });
 }
 

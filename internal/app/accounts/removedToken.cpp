@@ -55,8 +55,7 @@ void showOutcome(Service& service, const Removal& removal, const Status& saved, 
     // The ticket stays out of the list in memory either way; data.cfg keeps
     // it until the next save that succeeds.
     if (!saved && removeUser) {
-        service.errorPage(true, i18n::T("setpin.main_label"), saved.error(),
-                          [&service] { service.popupIsActive = false; }, window);
+        service.errorPage(true, i18n::T("setpin.main_label"), saved.error(), {}, window);
         return;
     }
     // A server's removal is only logged when the save fails; the page still
@@ -64,11 +63,6 @@ void showOutcome(Service& service, const Removal& removal, const Status& saved, 
     // refresh has just been stopped.
     if (!saved) {
         global::Log(saved.error().Text());
-    }
-    // The confirmation is closed in either case, also when the start page
-    // comes next.
-    if (removeUser) {
-        service.popupIsActive = false;
     }
     if (removal.nowEmpty) {
         service.MainPage(window);
@@ -80,10 +74,7 @@ void showOutcome(Service& service, const Removal& removal, const Status& saved, 
 void finish(Service& service, const Removal& removal, bool removeUser, Window* window)
 {
     if (!removal.removed) {
-        // Already gone: nothing to save, only the question to close.
-        if (removeUser) {
-            service.popupIsActive = false;
-        }
+        // Already gone: nothing to save.
         return;
     }
     Status saved = service.SaveTickets();

@@ -129,8 +129,6 @@ public:
     std::atomic<int> Counter{0};
     // The PIN in use, the password of data.cfg. Set under the store's lock.
     std::string pin;
-    // True while a modal window that must not be interrupted is shown.
-    std::atomic<bool> popupIsActive{false};
     // The last exchange with each push server, for the cards' status dots.
     StatusMap SM;
 
@@ -475,7 +473,7 @@ public:
     // The checking window with its endless progress bar, shown.
     PopUp* checkPushAuth(const RequestDetails& details, Window* window);
     // The result window, shown; it closes itself after four seconds and
-    // then sets `finalState`, saves, clears popupIsActive and settles
+    // then sets `finalState`, saves and settles
     // `answer`.
     void finalPushAuthPopUp(std::shared_ptr<AnswerUnderWay> answer, store::TicketRef ticket,
                             const std::string& resultText, parseurl::StateAuthToken finalState,

@@ -128,7 +128,7 @@ void Service::surveyAnswer(const std::string& address, const updatetokens::Reply
             return;
         }
         SM.Store(address, StateColor{blue, std::nullopt});
-        if (!list->empty() && !popupIsActive) {
+        if (!list->empty() && !window->popupIsActive()) {
             openPushPopUp(*list, address, window);
         }
         return;
@@ -148,7 +148,6 @@ void Service::surveyAnswer(const std::string& address, const updatetokens::Reply
         if (!pushSurvey().answerUnderWay()) {
             setPushState(shown.ticket, parseurl::StateRequestWithdrawn);
             SaveTicketsLater();
-            popupIsActive = false;
         }
         if (!list) {
             failed();
@@ -172,7 +171,6 @@ bool Service::checkAvailabilityPushToken(const client::List& list, const std::st
     setPushState(checktokenState(parseurl::StateRequestShown).ticket, parseurl::StateRequestWithdrawn);
     hidePushPopUp(address);
     SaveTicketsLater();
-    popupIsActive = false;
     return true;
 }
 
@@ -187,10 +185,8 @@ void Service::openPushPopUp(const client::List& list, const std::string& address
         if (!ticket.found) {
             continue;
         }
-        popupIsActive = true;
         PopUp* popup = pushAuthPopUp(ticket, address, element, window);
         if (popup == nullptr) {
-            popupIsActive = false;
             continue;
         }
         pushSurvey().registerWindow(address, popup);
@@ -214,7 +210,6 @@ void Service::closeWithTheAccounts(PopUp* popup, const std::string& address, con
         hidePushPopUp(address);
         setPushState(ticket, parseurl::StateRequestWithdrawn);
         SaveTicketsLater();
-        popupIsActive = false;
     });
     QObject::connect(popup, &QObject::destroyed, [this, id] { accountsScreen.Forget(id); });
 }

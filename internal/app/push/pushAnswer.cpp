@@ -92,10 +92,7 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
     // The answer goes out whatever happens to the screen meanwhile; its
     // outcome shows only on the same showing of the accounts.
     const AccountsScreen::Epoch answered = accountsScreen.Current();
-    closeOnLeaving(accountsScreen, checking, [this, checking] {
-        closePopUp(checking);
-        popupIsActive = false;
-    });
+    closeOnLeaving(accountsScreen, checking, [checking] { closePopUp(checking); });
     QPointer<Window> target(window);
     workers().Start([this, answer, ticket, period, resultText, approve, data = std::move(data), finalState,
                      details, checking, target, answered](std::stop_token stop) mutable {
@@ -131,7 +128,6 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
                           [this, answer, ticket] {
                               setPushState(ticket, parseurl::StateAnswerFailed);
                               SaveTicketsLater();
-                              popupIsActive = false;
                               answer->settle();
                           },
                           target);
@@ -176,7 +172,6 @@ void Service::finalPushAuthPopUp(std::shared_ptr<AnswerUnderWay> answer, store::
         closePopUp(popup);
         setPushState(ticket, finalState);
         SaveTicketsLater();
-        popupIsActive = false;
         answer->settle();
     };
     // The lock does not wait for the countdown: the window goes at once and

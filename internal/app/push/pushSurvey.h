@@ -60,7 +60,7 @@ public:
 
     // Marks the user's answer to a login request as under way until the
     // marker is settled or destroyed, whichever comes first. Meanwhile the
-    // survey leaves the ticket's state and popupIsActive alone: the answer's
+    // survey leaves the ticket's state alone: the answer's
     // own windows are on screen, and its outcome sets the state when known.
     std::shared_ptr<AnswerUnderWay> beginAnswer();
     bool answerUnderWay() const;

@@ -43,7 +43,7 @@ std::int64_t currentPeriod(Service& service)
     return effectivePeriod(service.Data.Period);
 }
 
-AutoLockCountdown::Inputs readInputs(Service& service)
+AutoLockCountdown::Inputs readInputs(Service& service, const Window& window)
 {
     AutoLockCountdown::Inputs now;
     {
@@ -52,7 +52,7 @@ AutoLockCountdown::Inputs readInputs(Service& service)
         now.hasTickets = !service.Data.Tickets.empty();
         now.period = effectivePeriod(service.Data.Period);
     }
-    now.popupActive = service.popupIsActive;
+    now.popupActive = window.popupIsActive();
     now.loginRequest = service.loginRequestOnScreen();
     return now;
 }
@@ -67,7 +67,7 @@ void tick(Service& service, const std::shared_ptr<AutoLockRun>& run, const LockT
     if (run->Stopped()) {
         return;
     }
-    switch (run->countdown.next(readInputs(service))) {
+    switch (run->countdown.next(readInputs(service, *target.window))) {
     case AutoLockCountdown::Step::Wait:
         break;
     case AutoLockCountdown::Step::End:

@@ -115,7 +115,7 @@ void Service::simpleErrorDialog(const std::string& title, const std::string& mes
     label->setObjectName("errorDialogMessage");
     layout->addWidget(label);
 
-    ShowNotice(QString::fromStdString(title), translated("dialog.ok"), content, std::move(action), window);
+    MyCustomDialog(QString::fromStdString(title), translated("dialog.ok"), std::move(action), content, window);
 }
 
 }  // namespace app

@@ -31,13 +31,13 @@ void put(QLayoutItem* item, const QRect& rect)
 // A notice's arrangement: the title at its natural size in the top-left
 // corner, the content below it inset from both sides, the button row centred
 // at the bottom. Its parts are added in the order content, buttons, title.
-class NoticeLayout : public QLayout {
+class dialogLayout : public QLayout {
 public:
     // Padding between the notice's edge and its content.
     static constexpr int kPadWidth = 32;
     static constexpr int kPadHeight = 16;
 
-    ~NoticeLayout() override
+    ~dialogLayout() override
     {
         while (QLayoutItem* item = takeAt(0)) {
             delete item;
@@ -143,7 +143,7 @@ QWidget* noticeBox(QLabel* title, QWidget* content, const Buttons& buttons)
 
     auto* box = new QWidget;
     box->setObjectName("customDialog");
-    auto* layout = new NoticeLayout;
+    auto* layout = new dialogLayout;
     box->setLayout(layout);
     layout->addWidget(content);
     layout->addWidget(row);
@@ -198,10 +198,16 @@ PopUp* showDialog(Kind kind, const QString& title, QWidget* content, const QStri
     }
 
     auto* popup = new PopUp(box, window);
-    auto reply = [popup, answer = std::move(answer)](bool confirmed) {
+    // A notice runs its action while it is still shown, so that what the
+    // action opens comes over it; a question is gone before its answer is
+    // acted on.
+    auto reply = [popup, kind, answer = std::move(answer)](bool confirmed) {
+        if (kind == Kind::Notice && answer) {
+            answer(confirmed);
+        }
         popup->Hide();
         popup->deleteLater();
-        if (answer) {
+        if (kind == Kind::Question && answer) {
             answer(confirmed);
         }
     };
@@ -215,13 +221,13 @@ PopUp* showDialog(Kind kind, const QString& title, QWidget* content, const QStri
 
 }  // namespace
 
-PopUp* ShowNotice(const QString& title, const QString& dismissText, QWidget* content, std::function<void()> done,
-                  Window* window)
+PopUp* MyCustomDialog(const QString& title, const QString& dismissText, std::function<void()> action,
+                      QWidget* content, Window* window)
 {
     return showDialog(Kind::Notice, title, content, QString(), dismissText,
-                      [done = std::move(done)](bool) {
-                          if (done) {
-                              done();
+                      [action = std::move(action)](bool) {
+                          if (action) {
+                              action();
                           }
                       },
                       window);

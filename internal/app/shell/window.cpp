@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/shell/loginNotice.h"
+#include "app/shell/popup.h"
 
 namespace app {
 
@@ -34,6 +36,12 @@ void Window::SetContent(QWidget* page)
         page->lower();
         page->show();
     }
+}
+
+bool Window::popupIsActive() const
+{
+    const auto popups = findChildren<const PopUp*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(popups.begin(), popups.end(), [this](const PopUp* p) { return p->isVisibleTo(this); });
 }
 
 LoginNotice& Window::Notice()

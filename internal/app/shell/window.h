@@ -25,6 +25,12 @@ public:
     // windows are open.
     void SetMaster() { master_ = true; }
 
+    // Whether a pop-up is shown over the page. The pop-ups are the window's
+    // modal stack: children drawn above the page, the newest on top, each
+    // counted from its Show until it is hidden or deleted. Nobody keeps this
+    // beside them. GUI thread.
+    bool popupIsActive() const;
+
     // Tells the user about login windows opened while the window is not in
     // front; made at the first use.
     LoginNotice& Notice();

@@ -150,14 +150,14 @@ TEST_F(ListTest, PushCardShowsItsServerState)
     advance(1s);
     EXPECT_EQ(card(0)->dot->Colour(), QColor(204, 0, 0, 255));
     click("errorButton");
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Failed to get data from the server!");
     EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "connection refused");
     EXPECT_EQ(clock->Pending(), 0u) << "the list refresh must stop with the main page";
 
     click("backButton");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
 }
 

@@ -146,7 +146,7 @@ TEST_F(AddAccountTest, FirstAccountReplacesTheStartPageAndASecondRaisesTheCount)
     addAccount("Org", "alice");
     EXPECT_EQ(page(), "mainPage");
     EXPECT_EQ(countText(), "Count: 1");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_FALSE(shown("urlPopUp"));
     EXPECT_FALSE(shown("activationPopUp"));
 
@@ -166,7 +166,7 @@ TEST_F(AddAccountTest, FirstAccountReplacesTheStartPageAndASecondRaisesTheCount)
     addAccount("Org", "bob");
     EXPECT_EQ(page(), "mainPage");
     EXPECT_EQ(countText(), "Count: 2");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(savedTickets().size(), 2u);
 }
 
@@ -180,7 +180,7 @@ TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaise
     paste(link());
     ASSERT_TRUE(drainUntil([this] { return shown("dublicatePopUp"); }));
     EXPECT_FALSE(shown("activationPopUp"));
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(window->popupIsActive());
     EXPECT_EQ(tickets().size(), 2u);
     EXPECT_EQ(find<QLabel>("dublicateQuestion")->text(),
               "Overwrite or duplicate token? The existing token will be lost if overwritten.");
@@ -191,7 +191,7 @@ TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaise
     EXPECT_EQ(tickets()[0].RawSecret, "CCCCCCCC");
     EXPECT_EQ(tickets()[1].RawSecret, "BBBBBBBB");
     EXPECT_EQ(savedTickets()[0].RawSecret, "CCCCCCCC");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 
     answer("Org", "alice", "DDDDDDDD");
     paste(link());
@@ -202,7 +202,7 @@ TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaise
     ASSERT_EQ(savedTickets().size(), 3u);
     EXPECT_EQ(savedTickets()[2].RawSecret, "DDDDDDDD");
     EXPECT_EQ(savedTickets()[0].Account, savedTickets()[2].Account);
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 }
 
 // The list changes while the question is open (the duplicate is withdrawn):
@@ -232,18 +232,18 @@ TEST_F(AddAccountTest, CancelDuringAHeldRequestEndsItAtOnceAndLeavesNothing)
     ASSERT_TRUE(server.WaitForRequests(1));
     ASSERT_TRUE(drainUntil([this] { return shown("activationPopUp"); }));
     EXPECT_EQ(find<QLabel>("activationHeading")->text(), "Account activation");
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(window->popupIsActive());
 
     click("activationCancel");
     EXPECT_FALSE(shown("activationPopUp"));
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     // The server still holds its answer: the workers end because the
     // request was cancelled, not because it was answered.
     ASSERT_TRUE(workersDone());
     EXPECT_EQ(page(), "startPage");
     EXPECT_TRUE(tickets().empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "data.cfg"));
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 }
 
 // Closing the program while the server holds its answer: the service's
@@ -297,31 +297,31 @@ TEST_F(AddAccountTest, WrongFormatKeepsTheInputPopUpOpenBehindTheDialog)
     EXPECT_EQ(find<QLabel>("errorDialogMessage")->text(),
               "Invalid data format. Please check that the entered data is correct");
     EXPECT_TRUE(inputShown());
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(window->popupIsActive());
 
     click("dialogDismiss");
     EXPECT_TRUE(inputShown());
     EXPECT_EQ(find<QPlainTextEdit>("urlEntry")->toPlainText(), "https://example.org/not-an-activation-link");
     EXPECT_TRUE(find<QPushButton>("urlAdd")->isEnabled()) << "the corrected text can be added";
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(window->popupIsActive());
     EXPECT_TRUE(server.Requests().empty());
 
     click("urlCancel");
     EXPECT_FALSE(inputShown());
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 }
 
 TEST_F(AddAccountTest, EmptyFieldGivesTheEmptyFieldDialog)
 {
     openInput();
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(window->popupIsActive());
     click("urlAdd");
     EXPECT_EQ(service->workers().Running(), 0u) << "nothing to check";
     ASSERT_TRUE(shown("errorDialogMessage"));
     EXPECT_EQ(find<QLabel>("errorDialogMessage")->text(), "An empty field was detected! Please insert a link");
     click("dialogDismiss");
     EXPECT_TRUE(inputShown());
-    EXPECT_TRUE(service->popupIsActive) << "the input pop-up is still open";
+    EXPECT_TRUE(window->popupIsActive()) << "the input pop-up is still open";
     EXPECT_EQ(page(), "startPage");
 }
 
@@ -335,12 +335,12 @@ TEST_F(AddAccountTest, SaveFailureShowsTheErrorPageAndKeepsTheTicketInMemory)
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Account was not saved!");
     EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "disk full");
     EXPECT_EQ(tickets().size(), 1u);
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 
     click("backButton");
     EXPECT_EQ(page(), "mainPage");
     EXPECT_EQ(countText(), "Count: 1");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 }
 
 // Each bad input ends on the error page it calls for, stores nothing, and
@@ -401,11 +401,11 @@ TEST_F(AddAccountTest, BadInputsShowTheirErrorAndStoreNothing)
         EXPECT_FALSE(shown("urlPopUp"));
         EXPECT_TRUE(tickets().empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "data.cfg"));
-        EXPECT_TRUE(service->popupIsActive) << "until the error page is left";
+        EXPECT_FALSE(window->popupIsActive()) << "the error page is a page, with no pop-up over it";
 
         click("backButton");
         EXPECT_EQ(page(), "startPage");
-        EXPECT_FALSE(service->popupIsActive);
+        EXPECT_FALSE(window->popupIsActive());
     }
 }
 

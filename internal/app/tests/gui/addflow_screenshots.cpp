@@ -50,7 +50,6 @@ bool addFlowShots(app::Service& service, const QDir& folder)
         service.overWrtDbtTokenPopUp(0, ticket, window.get(), std::make_shared<app::OneSlot<app::AddOutcome>>());
         ok &= saveShot(*window, folder, "duplicate-question-" + lang + ".png");
     }
-    service.popupIsActive = false;
     i18n::SetLanguage("en");
     settle();
     return ok;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/push/pushSurvey.h"
+#include "app/shell/popup.h"
 #include "mainfixture.h"
 #include "store/service.h"
 
@@ -98,10 +99,11 @@ TEST_F(AutoLockTest, ChosenPeriodAppliesFromTheNextCountdown)
 TEST_F(AutoLockTest, OpenPopUpHoldsTheCountdown)
 {
     advance(100s);
-    service->popupIsActive = true;
+    auto* popup = new PopUp(new QWidget, window.get());
+    popup->Show();
     advance(600s);
     EXPECT_TRUE(onMainPage());
-    service->popupIsActive = false;
+    popup->Hide();
     advance(120s);
     EXPECT_TRUE(onMainPage());
     advance(1s);

@@ -22,12 +22,13 @@ protected:
         auto* content = new QLabel("content");
         content->setObjectName("dialogContent");
         content->setMinimumSize(contentMin);
-        return ShowNotice(title, "Dismiss", content, std::move(done), window.get());
+        return MyCustomDialog(title, "Dismiss", std::move(done), content, window.get());
     }
 };
 
-// The button hides the notice before its function runs, and the notice goes.
-TEST_F(DialogTest, NoticeButtonHidesThenRunsItsFunctionAndTheNoticeGoes)
+// The notice's button runs its function while the notice is still shown (what
+// the function opens comes over it), then the notice goes.
+TEST_F(DialogTest, NoticeButtonRunsItsFunctionThenTheNoticeGoes)
 {
     std::vector<std::string> calls;
     PopUp* dialog = nullptr;
@@ -36,7 +37,7 @@ TEST_F(DialogTest, NoticeButtonHidesThenRunsItsFunctionAndTheNoticeGoes)
 
     click("dialogDismiss");
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"while hidden"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"while shown"}));
     EXPECT_EQ(count("customDialog"), 0);
 }
 
@@ -162,7 +163,7 @@ TEST_F(DialogTest, ReturnPressesTheDismissButtonAndTheFocusGoesBack)
         int actions = 0;
         auto* content = new QLineEdit;
         content->setObjectName("dialogEntry");
-        ShowNotice("Title", "Dismiss", content, [&] { ++actions; }, window.get());
+        MyCustomDialog("Title", "Dismiss", [&] { ++actions; }, content, window.get());
         ASSERT_TRUE(content->hasFocus());
 
         pressKey(key, modifiers);

@@ -69,7 +69,7 @@ TEST_F(LockTest, TheAutoLockComesWithALoginRequestOnScreenWhichShowsAgainAfterTh
     advance(118s);
     ASSERT_TRUE(onLockPage());
     EXPECT_TRUE(shownWindows().empty());
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_NE(state(0), parseurl::StateRequestShown);
 
     server.Release();
@@ -124,7 +124,7 @@ TEST_P(LateAnswerTest, OpensNothingOffTheMainPage)
     server.Release();
     answersHandled();
     EXPECT_TRUE(shownWindows().empty());
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_NE(state(0), parseurl::StateRequestShown);
     EXPECT_EQ(count(GetParam().page), 1);
 }
@@ -204,7 +204,7 @@ TEST_F(LockTest, TheLockClosesTheResultWindowAndRecordsItsOutcome)
     ASSERT_TRUE(onLockPage());
     EXPECT_FALSE(visible("authResultPopUp"));
     EXPECT_EQ(state(0), parseurl::StateDeclined);
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_FALSE(service->pushSurvey().answerUnderWay());
 }
 

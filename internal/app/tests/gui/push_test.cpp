@@ -36,7 +36,7 @@ TEST_F(PushSurveyTest, APendingRequestOpensOneWindowWithItsDetails)
     EXPECT_TRUE(shownText("authTime").startsWith("Time: "));
     EXPECT_EQ(state(0), parseurl::StateRequestShown);
     EXPECT_NE(state(1), parseurl::StateRequestShown);
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(window->popupIsActive());
     EXPECT_EQ(server.PolledTokens().front(), (std::vector<std::string>{"uid-1", "uid-2"}));
     ASSERT_TRUE(service->SM.Load(server.Address()).has_value());
     EXPECT_EQ(service->SM.Load(server.Address())->color, blue);
@@ -82,7 +82,7 @@ TEST_F(PushSurveyTest, ApprovalSendsACheckedAnswerThenTheResultClosesAfterFourSe
     EXPECT_EQ(state(0), parseurl::StateRequestShown);
     advance(1s);
     EXPECT_EQ(count("authResultPopUp"), 0);
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 
     // Approved at 1'700'000'000: the step ends at 1'700'000'010.
     const auto stepEnd = std::chrono::sys_seconds(std::chrono::seconds(1'700'000'010));
@@ -138,7 +138,7 @@ TEST_F(PushSurveyTest, ARefusedAnswerShowsTheErrorPageAndFailsTheTicketOnLeaving
     click("backButton");
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
     EXPECT_FALSE(service->pushSurvey().errorWindowShown());
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(saved(0)->PAT.State, parseurl::StateAnswerFailed);
 }
 
@@ -164,7 +164,7 @@ TEST_P(PushWithdrawTest, TheWindowClosesAndTheTicketIsWithdrawn)
     GetParam().server(server);
     nextPoll();
     EXPECT_TRUE(shownWindows().empty());
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(saved(0)->PAT.State, parseurl::StateRequestWithdrawn);
     const auto colour = service->SM.Load(server.Address());
     ASSERT_TRUE(colour.has_value());
@@ -334,7 +334,7 @@ TEST_P(PushListTest, OnlyAWellFormedRequestForOurTokenOpensAWindow)
     server.ListVerbatim(nlohmann::json::parse(GetParam().list));
     start();
     EXPECT_EQ(shownWindows().size(), GetParam().opens ? 1u : 0u);
-    EXPECT_EQ(service->popupIsActive, GetParam().opens);
+    EXPECT_EQ(window->popupIsActive(), GetParam().opens);
     EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"uid-1", "uid-2"}));
     EXPECT_EQ(service->SM.Load(server.Address())->color, blue);
 }

@@ -27,13 +27,13 @@ TEST_F(RemoveTokenTest, DismissChangesNothing)
     const std::string file = fileText();
     showMain();
     askToDelete(0);
-    EXPECT_TRUE(service->popupIsActive);
+    EXPECT_TRUE(window->popupIsActive());
     EXPECT_EQ(find<QLabel>("deleteQuestion")->text(), "Recovery may require contacting the organization's IT department");
     EXPECT_EQ(find<QPushButton>("confirmConfirm")->text(), "Yes");
     EXPECT_EQ(find<QPushButton>("confirmDismiss")->text(), "No");
 
     click("confirmDismiss");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user0", "user1"}));
     EXPECT_EQ(fileText(), file);
     EXPECT_EQ(count("confirmDialog"), 0);
@@ -47,7 +47,7 @@ TEST_F(RemoveTokenTest, ConfirmingTheOnlyTicketShowsTheStartPageAndSaves)
     click("confirmConfirm");
     EXPECT_EQ(window->Content()->objectName(), "startPage");
     EXPECT_TRUE(savedTickets().empty());
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(clock->Pending(), 0u) << "the list refresh must stop";
 }
 
@@ -64,7 +64,7 @@ TEST_F(RemoveTokenTest, ConfirmingOneOfSeveralRedrawsTheList)
     EXPECT_EQ(find<QLabel>("countLabel")->text(), "Count: 2");
     EXPECT_EQ(list()->Rows(), 2);
     EXPECT_EQ(card(1)->accountLabel->text(), "user2");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 }
 
 // A server-side removal while the question is open moves the rows up; the
@@ -78,7 +78,7 @@ TEST_F(RemoveTokenTest, ConfirmDeletesTheAskedTicketAfterTheRowsMoved)
     drain();
     click("confirmConfirm");
     EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user1"}));
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 }
 
 // The revealed code and the resting button stay on their account's card
@@ -118,11 +118,11 @@ TEST_F(RemoveTokenTest, FailedSaveShowsTheErrorPage)
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Account was not deleted");
     EXPECT_FALSE(find<QTextEdit>("errorText")->toPlainText().isEmpty());
-    EXPECT_TRUE(service->popupIsActive) << "cleared when the user goes back";
+    EXPECT_FALSE(window->popupIsActive()) << "the question closed with the deletion";
     EXPECT_EQ(accountsInStore(), (std::vector<std::string>{"user1"}));
 
     click("backButton");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(find<QLabel>("countLabel")->text(), "Count: 1");
 }
 
@@ -139,7 +139,7 @@ TEST_F(RemoveTokenTest, FailedSaveOfTheLastTicketStillStopsTheRefresh)
     EXPECT_EQ(clock->Pending(), 0u);
     click("backButton");
     EXPECT_EQ(window->Content()->objectName(), "startPage");
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(SameTokenPushTest, ATokenTheServerWasNotSentIsIgnored)
     start();
     EXPECT_EQ(a.PolledTokens().front(), (std::vector<std::string>{"7"}));
     EXPECT_TRUE(shownWindows().empty());
-    EXPECT_FALSE(service->popupIsActive);
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_EQ(state(0), parseurl::StateAuthToken{});
 
     a.ListVerbatim(nullptr);
