@@ -40,8 +40,13 @@ void Window::SetContent(QWidget* page)
 
 bool Window::popupIsActive() const
 {
-    const auto popups = findChildren<const PopUp*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(popups.begin(), popups.end(), [this](const PopUp* p) { return p->isVisibleTo(this); });
+    // PopUp has no meta-object of its own, so qobject_cast cannot tell it
+    // from any other widget.
+    const QObjectList& kids = children();
+    return std::any_of(kids.begin(), kids.end(), [this](const QObject* kid) {
+        const auto* popup = dynamic_cast<const PopUp*>(kid);
+        return popup != nullptr && popup->isVisibleTo(this);
+    });
 }
 
 LoginNotice& Window::Notice()
