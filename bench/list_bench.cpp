@@ -22,12 +22,12 @@ using namespace std::chrono_literals;
 
 void fill(app::Service& service, int tickets)
 {
-    service.Lock();
-    for (int i = 0; i < tickets; ++i) {
-        service.Data.Tickets.push_back(bench::sampleAccount(i));
-    }
-    service.Data.TicketsNull = false;
-    service.Unlock();
+    service.vault().Change([&](store::UserData& data) {
+        for (int i = 0; i < tickets; ++i) {
+            data.Tickets.push_back(bench::sampleAccount(i));
+        }
+        data.TicketsNull = false;
+    });
 }
 
 void listRefresh(benchmark::State& state)

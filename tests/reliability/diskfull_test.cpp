@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/service.h"
+#include "app/core/ticketVault.h"
 #include "app/core/shared.h"
 #include "savestores.h"
 #include "tests/support/files.h"
@@ -50,21 +50,20 @@ class DiskFull : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        svc.pin = std::string(kPin);
+        svc.UsePin(std::string(kPin));
         setStore(3);
         ASSERT_TRUE(svc.SaveTickets());
         // The big store's file is what the limit cuts short.
         setStore(499);
-        auto text = svc.EncryptData(kPin, app::salt);
+        const auto json = svc.Read([](const store::UserData& data) { return testsupport::StoreJSON(data); });
+        auto text = testsupport::FileText(json.dump(), kPin, app::salt);
         ASSERT_TRUE(text);
         bigSize = text->size();
     }
 
     void setStore(std::int64_t k)
     {
-        svc.Lock();
-        reliability::fillStore(svc.Data, k);
-        svc.Unlock();
+        svc.Change([k](store::UserData& data) { reliability::fillStore(data, k); });
     }
 
     // The store data.cfg holds now, as text.
@@ -87,7 +86,7 @@ protected:
 
     testsupport::FixedDeviceKey key;
     fs::path folder = key.root() / "data";
-    app::Service svc{folder};
+    app::TicketVault svc{folder};
     std::size_t bigSize = 0;
 };
 

@@ -34,7 +34,7 @@
 #include <string>
 #include <thread>
 
-#include "app/core/service.h"
+#include "app/core/ticketVault.h"
 #include "app/core/shared.h"
 #include "savestores.h"
 #include "store/service.h"
@@ -71,8 +71,8 @@ enum class Mode { Replace, InPlace, Rekey };
 [[noreturn]] void saveForever(const fs::path& folder, int fd, Mode mode)
 {
     const bool inPlace = mode == Mode::InPlace;
-    app::Service svc(folder);
-    svc.pin = std::string(kPin);
+    app::TicketVault svc(folder);
+    svc.UsePin(std::string(kPin));
     if (inPlace) {
         svc.SetFileReplacer([](const fs::path& target, std::string_view content) -> global::Status {
             std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -86,17 +86,15 @@ enum class Mode { Replace, InPlace, Rekey };
         std::fprintf(stderr, "child: %s\n", text.error().Text().c_str());
         ::_exit(10);
     }
-    if (auto loaded = svc.DecryptData(kPin, app::salt, *text); !loaded) {
+    if (auto loaded = svc.OpenTickets(kPin, *text); !loaded) {
         std::fprintf(stderr, "child: %s\n", loaded.error().Text().c_str());
         ::_exit(11);
     }
-    std::int64_t k = svc.Data.Period;
+    std::int64_t k = svc.Period();
     report(fd, 'R', k);
     for (;;) {
         ++k;
-        svc.Lock();
-        reliability::fillStore(svc.Data, k);
-        svc.Unlock();
+        svc.Change([k](store::UserData& data) { reliability::fillStore(data, k); });
         report(fd, 'S', k);
         auto saved = mode == Mode::Rekey ? svc.SaveTicketsWithPin(std::string(kPin), true) : svc.SaveTickets();
         if (!saved) {
@@ -228,9 +226,9 @@ int main(int argc, char** argv)
     const fs::path folder = key.root() / "data";
     {
         // The first store is saved by a start of its own.
-        app::Service svc(folder);
-        svc.pin = std::string(kPin);
-        reliability::fillStore(svc.Data, 0);
+        app::TicketVault svc(folder);
+        svc.UsePin(std::string(kPin));
+        svc.Change([](store::UserData& data) { reliability::fillStore(data, 0); });
         auto saved = mode == Mode::Rekey ? svc.SaveTicketsWithPin(std::string(kPin), true) : svc.SaveTickets();
         if (!saved) {
             std::fprintf(stderr, "first save: %s\n", saved.error().Text().c_str());
@@ -248,7 +246,7 @@ int main(int argc, char** argv)
     // A start clears what the killed saves left beside data.cfg.
     int tempAfterStart = -1;
     if (ok) {
-        app::Service(folder).removeSaveLeftovers();
+        app::TicketVault(folder).removeSaveLeftovers();
         ok = countFiles(folder, tempAfterStart);
     }
     std::printf("seed %llu: kills %d (during a save %d: old %d, new %d), corrupt %d, temporary files left %d, "

@@ -33,7 +33,7 @@ class PushSecretsStaySecret : public PushTest {
 protected:
     PushSecretsStaySecret()
     {
-        service->pin = kUserPin;
+        service->vault().UsePin(kUserPin);
         PushServer& server = newServer();
         parseurl::OtpURL t = push(server.Address());
         t.RawSecret = kAccountSecret;

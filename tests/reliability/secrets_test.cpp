@@ -93,17 +93,17 @@ protected:
         // Set the PIN: the first save of an empty store.
         {
             app::Service svc(folder);
-            svc.pin = kPin;
-            ASSERT_TRUE(svc.SaveTickets());
+            svc.vault().UsePin(kPin);
+            ASSERT_TRUE(svc.vault().SaveTickets());
         }
 
         app::Service svc(folder);
         // A wrong PIN, then the right one.
-        auto text = svc.getData();
+        auto text = svc.vault().getData();
         ASSERT_TRUE(text);
-        ASSERT_TRUE(svc.DecryptData(kWrongPin, app::salt, *text).error().Is(store::ErrInvalidPadding));
-        ASSERT_TRUE(svc.DecryptData(kPin, app::salt, *text));
-        svc.pin = kPin;
+        ASSERT_TRUE(svc.vault().OpenTickets(kWrongPin, *text).error().Is(store::ErrInvalidPadding));
+        ASSERT_TRUE(svc.vault().OpenTickets(kPin, *text));
+        svc.vault().UsePin(kPin);
 
         // Add an account from an activation link, as the add flow does: the
         // link's key is wiped once the request is done, and what the request
@@ -117,11 +117,11 @@ protected:
             ASSERT_TRUE(answer) << answer.error().Text();
             auto ticket = parseurl::ParseOtpauthURL(*answer);
             ASSERT_TRUE(ticket) << ticket.error().Text();
-            svc.Lock();
-            svc.Data.AddTicket(std::make_shared<parseurl::OtpURL>(std::move(*ticket)));
-            svc.Unlock();
+            svc.vault().Change([&](store::UserData& data) {
+                data.AddTicket(std::make_shared<parseurl::OtpURL>(std::move(*ticket)));
+            });
         }
-        ASSERT_TRUE(svc.SaveTickets());
+        ASSERT_TRUE(svc.vault().SaveTickets());
 
         // Show its code.
         s.code = svc.updateOtpCode(0);

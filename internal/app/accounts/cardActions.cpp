@@ -41,7 +41,7 @@ void confirmDelete(Service& service, const AccountCard* card, Window* window)
 {
     // The ticket itself, not its position: a server-side removal while the
     // question is open moves the rows, and the confirmed one must go.
-    store::TicketRef ticket = service.ticketRefAt(card->Position());
+    store::TicketRef ticket = service.vault().TicketAt(card->Position());
     if (!ticket) {
         return;
     }

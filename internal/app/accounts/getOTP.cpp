@@ -292,7 +292,7 @@ void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token 
     }
 
     RunOnGui([flow] { closePopUp(flow->progress); });
-    auto saved = SaveTickets();
+    auto saved = vault_.SaveTickets();
     onGui(window, [this, saved = std::move(saved)](Window* w) {
         if (!saved) {
             // The ticket stays in the list in memory; the next save takes it.
@@ -300,7 +300,7 @@ void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token 
             return;
         }
         // The first account replaces the start page by the main page.
-        if (Iter().size() < 2) {
+        if (vault_.Iter().size() < 2) {
             MainPage(w);
         } else if (updatePageWithList) {
             updatePageWithList();

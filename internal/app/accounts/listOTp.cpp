@@ -37,7 +37,7 @@ void fillCard(Service& service, std::int64_t position, AccountCard* card)
 
 QWidget* Service::otpList(QLabel* label, Window* window)
 {
-    auto* list = new AccountList([this] { return static_cast<std::int64_t>(ticketCount()); },
+    auto* list = new AccountList([this] { return static_cast<std::int64_t>(vault_.ticketCount()); },
                                  [this, window](AccountList* owner) {
                                      auto* card = new AccountCard;
                                      connectCardActions(*this, card, owner, window);
@@ -78,7 +78,7 @@ std::function<void()> Service::updateList(AccountList* list)
 
 void Service::updateLabel(QLabel* label)
 {
-    label->setText(translated("listotp.count") + " " + QString::number(ticketCount()));
+    label->setText(translated("listotp.count") + " " + QString::number(vault_.ticketCount()));
 }
 
 }  // namespace app

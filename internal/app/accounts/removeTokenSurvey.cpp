@@ -38,7 +38,7 @@ std::string tokenUIDOf(const nlohmann::json& element)
 
 void Service::removeTokenSurvey(Window* window)
 {
-    for (auto& [address, tokenUIDs] : MapTokenUIDsAccount()) {
+    for (auto& [address, tokenUIDs] : vault_.MapTokenUIDsAccount()) {
         removeAccount(address, std::move(tokenUIDs), window);
     }
 }

@@ -23,14 +23,12 @@ struct Removal {
 template <class FindPosition>
 Removal eraseTicket(Service& service, FindPosition findPosition)
 {
-    service.Lock();
-    auto& tickets = service.Data.Tickets;
-    const std::int64_t position = findPosition(tickets);
-    Removal result;
-    result.removed = service.Data.RemoveTicket(position);
-    result.nowEmpty = tickets.empty();
-    service.Unlock();
-    return result;
+    return service.vault().Change([&findPosition](store::UserData& data) {
+        Removal result;
+        result.removed = data.RemoveTicket(findPosition(std::as_const(data.Tickets)));
+        result.nowEmpty = data.Tickets.empty();
+        return result;
+    });
 }
 
 // The main page goes with its last account: its countdown, list refresh and
@@ -77,7 +75,7 @@ void finish(Service& service, const Removal& removal, bool removeUser, Window* w
         // Already gone: nothing to save.
         return;
     }
-    Status saved = service.SaveTickets();
+    Status saved = service.vault().SaveTickets();
     RunOnGui([&service, removal, saved = std::move(saved), removeUser, window = QPointer<Window>(window)] {
         if (window) {
             showOutcome(service, removal, saved, removeUser, window);

@@ -8,22 +8,6 @@
 
 namespace app {
 
-namespace {
-
-// The store's exclusive lock for one change of the list.
-class Exclusive {
-public:
-    explicit Exclusive(store::Service& s) : s_(s) { s_.Lock(); }
-    ~Exclusive() { s_.Unlock(); }
-    Exclusive(const Exclusive&) = delete;
-    Exclusive& operator=(const Exclusive&) = delete;
-
-private:
-    store::Service& s_;
-};
-
-}  // namespace
-
 bool sameAccount(const parseurl::OtpURL& a, const parseurl::OtpURL& b)
 {
     return a.Account == b.Account && a.Issuer == b.Issuer;
@@ -52,24 +36,21 @@ bool overwriteOrAppend(store::UserData& data, std::size_t position, store::Ticke
 
 std::pair<std::int64_t, bool> Service::checkDublicateToken(const parseurl::OtpURL& ticket)
 {
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    const auto found = findDublicate(Data.Tickets, ticket);
+    const auto found = vault_.Read([&ticket](const store::UserData& data) { return findDublicate(data.Tickets, ticket); });
     return found ? std::pair{static_cast<std::int64_t>(*found), true} : std::pair{std::int64_t{-1}, false};
 }
 
 void Service::appendTicket(store::TicketRef ticket)
 {
-    Exclusive lock(*this);
-    Data.AddTicket(std::move(ticket));
+    vault_.Change([&ticket](store::UserData& data) { data.AddTicket(std::move(ticket)); });
 }
 
 bool Service::overwriteTicket(std::int64_t position, store::TicketRef ticket)
 {
     // A negative position is no position: the ticket is appended.
     const std::size_t at = position < 0 ? SIZE_MAX : static_cast<std::size_t>(position);
-    Exclusive lock(*this);
-    return overwriteOrAppend(Data, at, std::move(ticket));
+    return vault_.Change(
+        [&](store::UserData& data) { return overwriteOrAppend(data, at, std::move(ticket)); });
 }
 
 }  // namespace app

@@ -8,72 +8,38 @@
 #include "app/core/shared.h"
 
 namespace app {
-namespace {
-
-// The ticket at `position` under the caller's lock, or null.
-const parseurl::OtpURL* at(const store::UserData& data, std::int64_t position)
-{
-    if (position < 0 || static_cast<std::size_t>(position) >= data.Tickets.size()) {
-        return nullptr;
-    }
-    return data.Tickets[position].get();
-}
-
-}  // namespace
 
 Service::CardData Service::returnCardData(std::int64_t position)
 {
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    const auto* ticket = at(Data, position);
-    if (ticket == nullptr) {
+    const auto ticket = vault_.TicketAt(position);
+    if (!ticket) {
         return {};
     }
-    return {ticket->Issuer, ticket->Account, ticket->Type};
+    return vault_.ReadTicket(ticket, [](const parseurl::OtpURL& t) { return CardData{t.Issuer, t.Account, t.Type}; });
 }
 
 bool Service::checkTypeAccount(std::int64_t position)
 {
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    const auto* ticket = at(Data, position);
-    return ticket != nullptr && ticket->AT.Kind() == parseurl::AccountKind::Push;
+    const auto ticket = vault_.TicketAt(position);
+    return ticket && vault_.ReadTicket(ticket, [](const parseurl::OtpURL& t) {
+        return t.AT.Kind() == parseurl::AccountKind::Push;
+    });
 }
 
 StateColor Service::checkColorState(std::int64_t position)
 {
-    std::string address;
-    {
-        auto reader = RLocker();
-        std::lock_guard lock(reader);
-        const auto* ticket = at(Data, position);
-        if (ticket == nullptr || ticket->AT.Kind() != parseurl::AccountKind::Push) {
-            return {gray, std::nullopt};
-        }
-        address = ticket->AT.Address;
+    const auto ticket = vault_.TicketAt(position);
+    const std::string address = !ticket ? std::string() : vault_.ReadTicket(ticket, [](const parseurl::OtpURL& t) {
+        return t.AT.Kind() == parseurl::AccountKind::Push ? t.AT.Address : std::string();
+    });
+    if (address.empty()) {
+        return {gray, std::nullopt};
     }
     // A server the survey has not talked to yet has no entry.
     if (auto state = SM.Load(address)) {
         return *state;
     }
     return {gray, std::nullopt};
-}
-
-store::TicketRef Service::ticketRefAt(std::int64_t position)
-{
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    if (at(Data, position) == nullptr) {
-        return nullptr;
-    }
-    return Data.Tickets[position];
-}
-
-std::size_t Service::ticketCount()
-{
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    return Data.Tickets.size();
 }
 
 }  // namespace app

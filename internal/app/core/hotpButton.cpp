@@ -19,22 +19,16 @@ constexpr std::chrono::seconds kRest{6};
 
 WeakTicket Service::weakTicketAt(std::int64_t position)
 {
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    if (position < 0 || static_cast<std::size_t>(position) >= Data.Tickets.size()) {
-        return {};
-    }
-    return Data.Tickets[position];
+    return vault_.TicketAt(position);
 }
 
 std::optional<bool> Service::hotpStateAt(std::int64_t position)
 {
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    if (position < 0 || static_cast<std::size_t>(position) >= Data.Tickets.size()) {
+    const auto ticket = vault_.TicketAt(position);
+    if (!ticket) {
         return std::nullopt;
     }
-    return hotpMap_.Load(Data.Tickets[position]);
+    return hotpMap_.Load(ticket);
 }
 
 void Service::nextHotpCode(std::int64_t position)

@@ -34,13 +34,7 @@ std::int64_t Service::savePeriod(std::string_view label) const
 
 std::string Service::choiseLabel()
 {
-    std::int64_t period = 0;
-    {
-        auto reader = RLocker();
-        std::lock_guard lock(reader);
-        period = Data.Period;
-    }
-    return i18n::T(lockPeriodKey(period));
+    return i18n::T(lockPeriodKey(vault_.Period()));
 }
 
 }  // namespace app

@@ -43,25 +43,24 @@ private:
 
 std::optional<CodeSource> ticketAt(Service& service, std::int64_t position)
 {
-    auto reader = service.RLocker();
-    std::lock_guard lock(reader);
-    const auto& tickets = service.Data.Tickets;
-    if (position < 0 || static_cast<std::size_t>(position) >= tickets.size() || !tickets[position]) {
+    const auto ticket = service.vault().TicketAt(position);
+    if (!ticket) {
         return std::nullopt;
     }
-    return std::optional<CodeSource>(std::in_place, tickets[position]);
+    return service.vault().Read(
+        [&ticket](const store::UserData&) { return std::optional<CodeSource>(std::in_place, ticket); });
 }
 
 std::optional<CodeSource> ticketWithToken(Service& service, std::string_view address, std::string_view tokenUID)
 {
-    auto reader = service.RLocker();
-    std::lock_guard lock(reader);
-    for (const auto& ticket : service.Data.Tickets) {
-        if (ticket && ticket->AT.Address == address && ticket->AT.TokenUID == tokenUID) {
-            return std::optional<CodeSource>(std::in_place, ticket);
+    return service.vault().Read([&](const store::UserData& data) -> std::optional<CodeSource> {
+        for (const auto& ticket : data.Tickets) {
+            if (ticket && ticket->AT.Address == address && ticket->AT.TokenUID == tokenUID) {
+                return std::optional<CodeSource>(std::in_place, ticket);
+            }
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 // Whole periods since the Unix epoch, rounded down also before it.
@@ -165,21 +164,22 @@ Status Service::incrementCounter(std::int64_t position)
 
 Status Service::incrementCounter(const WeakTicket& ticket)
 {
-    Lock();
     // Found by identity in the list, without taking a reference of our own:
     // a ticket deleted meanwhile is left alone, and wiped by its deleter.
-    const auto it = std::ranges::find_if(Data.Tickets, [&ticket](const store::TicketRef& t) {
-        return t && !t.owner_before(ticket) && !ticket.owner_before(t);
-    });
-    const bool found = it != Data.Tickets.end();
-    if (found) {
+    const bool found = vault_.Change([&ticket](store::UserData& data) {
+        const auto it = std::ranges::find_if(data.Tickets, [&ticket](const store::TicketRef& t) {
+            return t && !t.owner_before(ticket) && !ticket.owner_before(t);
+        });
+        if (it == data.Tickets.end()) {
+            return false;
+        }
         ++(*it)->Hotp.Counter;
-    }
-    Unlock();
+        return true;
+    });
     if (!found) {
         return {};
     }
-    return SaveTickets();
+    return vault_.SaveTickets();
 }
 
 }  // namespace app

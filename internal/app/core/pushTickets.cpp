@@ -18,16 +18,16 @@ namespace {
 template <class Match>
 Service::PushTicket firstPushTicket(Service& service, Match match)
 {
-    auto reader = service.RLocker();
-    std::lock_guard lock(reader);
-    const auto& tickets = service.Data.Tickets;
-    for (std::size_t i = 0; i < tickets.size(); ++i) {
-        const auto& t = tickets[i];
-        if (t && t->AT.Kind() == parseurl::AccountKind::Push && match(*t)) {
-            return {true, static_cast<std::int64_t>(i), t};
+    return service.vault().Read([&match](const store::UserData& data) -> Service::PushTicket {
+        const auto& tickets = data.Tickets;
+        for (std::size_t i = 0; i < tickets.size(); ++i) {
+            const auto& t = tickets[i];
+            if (t && t->AT.Kind() == parseurl::AccountKind::Push && match(*t)) {
+                return {true, static_cast<std::int64_t>(i), t};
+            }
         }
-    }
-    return {};
+        return {};
+    });
 }
 
 }  // namespace
@@ -49,21 +49,19 @@ bool Service::checkAddress(const PushTicket& shown, std::string_view address)
     if (!shown.ticket) {
         return false;
     }
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    return shown.ticket->AT.Address == address;
+    return vault_.ReadTicket(shown.ticket, [address](const parseurl::OtpURL& t) { return t.AT.Address == address; });
 }
 
 store::TicketRef Service::ticketByTokenUID(std::string_view address, std::string_view tokenUID)
 {
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    for (const auto& t : Data.Tickets) {
-        if (t && t->AT.Address == address && t->AT.TokenUID == tokenUID) {
-            return t;
+    return vault_.Read([&](const store::UserData& data) -> store::TicketRef {
+        for (const auto& t : data.Tickets) {
+            if (t && t->AT.Address == address && t->AT.TokenUID == tokenUID) {
+                return t;
+            }
         }
-    }
-    return nullptr;
+        return nullptr;
+    });
 }
 
 void Service::setPushState(const store::TicketRef& ticket, parseurl::StateAuthToken state)
@@ -71,9 +69,7 @@ void Service::setPushState(const store::TicketRef& ticket, parseurl::StateAuthTo
     if (!ticket) {
         return;
     }
-    Lock();
-    ticket->PAT.State = state;
-    Unlock();
+    vault_.ChangeTicket(ticket, [state](parseurl::OtpURL& t) { t.PAT.State = state; });
 }
 
 void Service::setGenTime(const store::TicketRef& ticket, std::chrono::sys_seconds end)
@@ -83,9 +79,9 @@ void Service::setGenTime(const store::TicketRef& ticket, std::chrono::sys_second
     }
     // Written with the local offset, as the local time it is.
     const long offset = pushauth::localTime(static_cast<std::time_t>(end.time_since_epoch().count())).offsetSeconds;
-    Lock();
-    ticket->PAT.GenTime = parseurl::Time{end, 0, static_cast<std::int32_t>(offset)};
-    Unlock();
+    vault_.ChangeTicket(ticket, [&](parseurl::OtpURL& t) {
+        t.PAT.GenTime = parseurl::Time{end, 0, static_cast<std::int32_t>(offset)};
+    });
 }
 
 }  // namespace app

@@ -24,13 +24,13 @@
 #include "app/core/oneslot.h"
 #include "app/core/pendingRequest.h"
 #include "app/core/statusmap.h"
+#include "app/core/ticketVault.h"
 #include "app/core/workers.h"
 #include "client/pushauth/pushauth.h"
 #include "client/removedtokens/removedtokens.h"
 #include "client/updatetokens/updatetokens.h"
 #include "client/zorticket/zorclient.h"
 #include "global/error.h"
-#include "store/service.h"
 
 class QLabel;
 class QMenu;
@@ -64,10 +64,9 @@ struct AppSettings {
     std::string Language;
 };
 
-// The application service: the ticket store plus everything every page,
-// timer and worker of the program hangs off. It answers the store's
-// operations itself (Lock, Iter, EncryptData, ...).
-class Service : public store::Service {
+// The application service: the ticket vault plus everything every page,
+// timer and worker of the program hangs off.
+class Service {
 public:
     // Data folder "vestrel-2fa-desktop" under the user's configuration folder.
     Service();
@@ -78,41 +77,13 @@ public:
     // PIN is wiped.
     ~Service();
 
-    // --- files in the data folder -------------------------------------------
-
-    // The data folder, created with its missing parents when it does not exist.
-    Result<std::filesystem::path> openFolder() const;
-    // data.cfg opened for reading and writing, created when missing; emptied
-    // first when `truncate` is set.
-    Result<std::fstream> openFile(bool truncate) const;
-    // The whole content of data.cfg.
-    Result<std::string> getData() const;
-    // Encrypts the store under `pin` and replaces data.cfg with the result.
-    // The old file stays intact when anything fails.
-    Status SaveTickets();
-    // Saves the store under `newPin`, which becomes the PIN in use only once
-    // the new file is in place: when anything fails, the old PIN and the old
-    // file stay in force together. With `replaceDeviceKey` the file is
-    // protected by a new device key and the old key goes after it, so copies
-    // of the file made before no longer open.
-    Status SaveTicketsWithPin(const std::string& newPin, bool replaceDeviceKey);
-    // Empties data.cfg and removes the device key, so that copies of the old
-    // file no longer open. It waits for a save under way, so a save that
-    // began before can never put its file back over the emptied one.
-    Status wipeTicketFile();
+    // The tickets, the PIN in use, the wrong-PIN count and data.cfg.
+    TicketVault& vault() { return vault_; }
+    const TicketVault& vault() const { return vault_; }
     // SaveTickets on a worker, for a change whose save may fail without
     // anyone being told: it stays in memory and reaches the file with the
     // next save that succeeds.
     void SaveTicketsLater();
-    // Removes the new files of saves that were cut short (the process was
-    // killed) from the data folder. Only at start-up, while no save runs;
-    // nothing is reported, since a file that stays does no harm.
-    void removeSaveLeftovers();
-
-    // How SaveTickets puts its new text in place: replaceFile, unless a test
-    // wraps it to hold a save at that point.
-    using FileReplacer = std::function<Status(const std::filesystem::path& target, std::string_view content)>;
-    void SetFileReplacer(FileReplacer replacer) { replaceFile_ = std::move(replacer); }
 
     // --- settings -----------------------------------------------------------
 
@@ -125,10 +96,6 @@ public:
 
     // --- state shared by pages and workers ----------------------------------
 
-    // Consecutive wrong PINs on the PIN entry page.
-    std::atomic<int> Counter{0};
-    // The PIN in use, the password of data.cfg. Set under the store's lock.
-    std::string pin;
     // The last exchange with each push server, for the cards' status dots.
     StatusMap SM;
 
@@ -275,11 +242,6 @@ public:
     // The status dot of the ticket at `position`: its server's last state
     // for a push account that has one, else gray without an error.
     StateColor checkColorState(std::int64_t position);
-    // The ticket object at `position`, or null; it stays the same object
-    // while other tickets are removed in front of it.
-    store::TicketRef ticketRefAt(std::int64_t position);
-    // The number of tickets, without copying the list.
-    std::size_t ticketCount();
 
     // --- HOTP next-code button (core/hotpButton.cpp) ------------------------
 
@@ -495,7 +457,8 @@ public:
                            Window* window);
 
 private:
-    std::filesystem::path dataFolder_;  // empty: the default folder
+    // First, so that it outlives every worker, timer and page that reads it.
+    TicketVault vault_;
     // Before the GUI and the clock, so it outlives the cards that read it and
     // the rest timers that change it.
     HotpMap hotpMap_;
@@ -512,12 +475,6 @@ private:
     // stopped before the window goes.
     std::shared_ptr<Clock> clock_ = NewRealClock();
     Workers workers_;
-    // One file operation on data.cfg at a time (saves and the wipe): each
-    // save encrypts the store as it is when the save begins, so without this
-    // a slow save of an older store could replace a newer file, or a wiped
-    // one.
-    std::mutex fileMutex_;
-    FileReplacer replaceFile_;
 };
 
 }  // namespace app

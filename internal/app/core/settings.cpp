@@ -45,7 +45,7 @@ std::optional<AppSettings> parseSettings(const std::string& content)
 
 Result<std::fstream> Service::openSettingsFile(bool truncate) const
 {
-    auto folder = openFolder();
+    auto folder = vault_.openFolder();
     if (!folder) {
         return std::unexpected(folder.error());
     }

@@ -3,7 +3,7 @@
 
 #include "app/core/datafile.h"
 #include "app/core/replacefile.h"
-#include "app/core/service.h"
+#include "app/core/ticketVault.h"
 #include "app/core/shared.h"
 #include "global/log.h"
 #include "global/wipe.h"
@@ -12,22 +12,7 @@
 namespace app {
 namespace fs = std::filesystem;
 
-namespace {
-
-// Puts `text` in place of data.cfg in `folder`, through the test's replacer
-// where one is set. The caller holds the file mutex.
-Status putDataFile(const Result<fs::path>& folder, const Service::FileReplacer& replacer, std::string_view text)
-{
-    if (!folder) {
-        return std::unexpected(folder.error());
-    }
-    const fs::path target = *folder / "data.cfg";
-    return replacer ? replacer(target, text) : replaceFile(target, text);
-}
-
-}  // namespace
-
-Result<std::string> Service::getData() const
+Result<std::string> TicketVault::getData() const
 {
     auto folder = openFolder();
     if (!folder) {
@@ -40,26 +25,33 @@ Result<std::string> Service::getData() const
     return readAll(*file, *folder / "data.cfg");
 }
 
+// Puts `text` in place of data.cfg, through the test's replacer where one is
+// set. The caller holds the file mutex.
+Status TicketVault::putDataFile(std::string_view text)
+{
+    const auto folder = openFolder();
+    if (!folder) {
+        return std::unexpected(folder.error());
+    }
+    const fs::path target = *folder / "data.cfg";
+    return replaceFile_ ? replaceFile_(target, text) : replaceFile(target, text);
+}
+
 // data.cfg is replaced whole rather than rewritten in place, so a failed
 // write can never leave a half-written ticket file behind.
-Status Service::SaveTickets()
+Status TicketVault::SaveTickets()
 {
     std::lock_guard saving(fileMutex_);
-    std::string currentPin;
-    {
-        auto reader = RLocker();
-        std::lock_guard lock(reader);
-        currentPin = pin;
-    }
-    auto text = EncryptData(currentPin, salt);
+    std::string currentPin = Read([this](const store::UserData&) { return pin_; });
+    auto text = store_.EncryptData(currentPin, salt);
     global::Wipe(currentPin);
     if (!text) {
         return std::unexpected(text.error());
     }
-    return putDataFile(openFolder(), replaceFile_, *text);
+    return putDataFile(*text);
 }
 
-Status Service::SaveTicketsWithPin(const std::string& newPin, bool replaceDeviceKey)
+Status TicketVault::SaveTicketsWithPin(const std::string& newPin, bool replaceDeviceKey)
 {
     std::lock_guard saving(fileMutex_);
     std::optional<store::DeviceKeyReplacement> replacement;
@@ -70,18 +62,15 @@ Status Service::SaveTicketsWithPin(const std::string& newPin, bool replaceDevice
         }
         replacement.emplace(std::move(*begun));
     }
-    auto text = replacement ? EncryptData(newPin, salt, *replacement) : EncryptData(newPin, salt);
+    auto text = replacement ? store_.EncryptData(newPin, salt, *replacement) : store_.EncryptData(newPin, salt);
     if (!text) {
         return std::unexpected(text.error());
     }
-    if (auto put = putDataFile(openFolder(), replaceFile_, *text); !put) {
+    if (auto put = putDataFile(*text); !put) {
         return put;
     }
     // The new file is in place: from here on only the new PIN opens it.
-    Lock();
-    global::Wipe(pin);
-    pin.assign(newPin);
-    Unlock();
+    setPin(newPin);
     if (replacement) {
         // The file opens either way; an old key that stays only lets old
         // copies open until the next replacement.
@@ -92,7 +81,7 @@ Status Service::SaveTicketsWithPin(const std::string& newPin, bool replaceDevice
     return {};
 }
 
-Status Service::wipeTicketFile()
+Status TicketVault::wipeTicketFile()
 {
     std::lock_guard saving(fileMutex_);
     auto file = openFile(true);
@@ -105,12 +94,7 @@ Status Service::wipeTicketFile()
     return store::forgetDeviceKey();
 }
 
-void Service::SaveTicketsLater()
-{
-    workers().Start([this](std::stop_token) { (void)SaveTickets(); });
-}
-
-void Service::removeSaveLeftovers()
+void TicketVault::removeSaveLeftovers()
 {
     const auto folder = openFolder();
     if (!folder) {

@@ -61,11 +61,9 @@ QWidget* Service::tenFalsePinPadding(Window* window)
 {
     // The lock period stays: a new PIN starts a new, empty store that keeps
     // the user's choice.
-    Lock();
-    Data.ClearTickets();
-    Unlock();
+    vault_.Change([](store::UserData& data) { data.ClearTickets(); });
 
-    if (auto wiped = wipeTicketFile(); !wiped) {
+    if (auto wiped = vault_.wipeTicketFile(); !wiped) {
         global::Log(wiped.error().Text());
     }
 

@@ -134,9 +134,8 @@ void Service::validatePassword(PinPageState state, const std::string& data, Wind
         // After the lock the accounts in memory are the current ones (a
         // login request's outcome may have been recorded since the text was
         // read): the PIN is only checked against the text, not loaded.
-        store::Service checked;
-        auto decrypted = state == PinPageLocked ? checked.DecryptData(candidate, salt, data)
-                                                : DecryptData(candidate, salt, data);
+        auto decrypted = state == PinPageLocked ? vault_.ConfirmPin(candidate, data)
+                                                : vault_.OpenTickets(candidate, data);
         opened = decrypted.has_value();
         if (!opened) {
             failure = decrypted.error();
@@ -144,11 +143,7 @@ void Service::validatePassword(PinPageState state, const std::string& data, Wind
     }
 
     if (opened) {
-        Counter = 0;
-        Lock();
-        global::Wipe(pin);
-        pin.assign(candidate);
-        Unlock();
+        vault_.Counter = 0;
         global::Wipe(candidate);
         switch (state) {
         case PinPageStartup:
@@ -177,9 +172,9 @@ void Service::validatePassword(PinPageState state, const std::string& data, Wind
         checkValidPadding(failure, window, state, data);
         return;
     }
-    int counter = Counter.load();
+    int counter = vault_.Counter.load();
     const PinFailure next = countPinFailure(counter);
-    Counter = counter;
+    vault_.Counter = counter;
     switch (next) {
     case PinFailure::Lockout:
         entry->blockEnter = true;

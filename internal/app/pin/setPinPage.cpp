@@ -111,12 +111,12 @@ void Service::savePin(const QString& text, Window* window, bool pinChange)
     std::string newPin = pinBytes(text);
     // The file is created ahead of the save so that a folder or permission
     // problem is reported on its own; the save still runs.
-    if (auto file = openFile(false); !file) {
+    if (auto file = vault_.openFile(false); !file) {
         global::Log(file.error().Text());
     }
     // A changed PIN also gets a new device key, so that copies of the file
     // made under the old PIN no longer open.
-    auto saved = SaveTicketsWithPin(newPin, pinChange);
+    auto saved = vault_.SaveTicketsWithPin(newPin, pinChange);
     global::Wipe(newPin);
     if (!saved) {
         // The old PIN stays in force with the old file; a change that only

@@ -25,7 +25,7 @@ constexpr auto kSurveyPause = 3s;
 
 void Service::authSurvey(Window* window)
 {
-    for (auto& [address, tokenUIDs] : MapMobileAuthAccount()) {
+    for (auto& [address, tokenUIDs] : vault_.MapMobileAuthAccount()) {
         if (pushSurvey().workFlags().Claim(address)) {
             authSurverRequest(address, std::move(tokenUIDs), window);
         }
@@ -83,7 +83,7 @@ void Service::authSurverRequest(const std::string& address, std::vector<std::str
             // whose last push ticket went ends here, unless it was claimed
             // again meanwhile.
             const std::uint64_t claims = flags.Claims(address);
-            auto servers = MapMobileAuthAccount();
+            auto servers = vault_.MapMobileAuthAccount();
             if (auto it = servers.find(address); it != servers.end()) {
                 tokenUIDs = std::move(it->second);
             } else if (flags.EndUnlessClaimed(address, claims)) {

@@ -27,12 +27,8 @@ void NoticeLoginRequest(Service& service, const store::TicketRef& ticket, const 
     if (!ticket || popup == nullptr || window == nullptr) {
         return;
     }
-    std::string issuer;
-    {
-        auto reader = service.RLocker();
-        std::lock_guard lock(reader);
-        issuer = ticket->Issuer;
-    }
+    const std::string issuer =
+        service.vault().ReadTicket(ticket, [](const parseurl::OtpURL& t) { return t.Issuer; });
     window->Notice().Show(popup, QString::fromStdString(issuer), hostOf(address));
 }
 

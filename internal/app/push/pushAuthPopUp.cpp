@@ -105,10 +105,10 @@ void Service::updateAuthTimer(int n, const std::string& text, QLabel* label)
 pushauth::AnswerData Service::dataForRequest(const PendingRequest& request, const store::TicketRef& record)
 {
     pushauth::AnswerData data{{"tokenUID", request.tokenUID}, {"sessionID", request.sessionID}};
-    auto reader = RLocker();
-    std::lock_guard lock(reader);
-    data["address"] = record->AT.Address;
-    data["authkey"] = record->AT.Authkey;
+    vault_.ReadTicket(record, [&data](const parseurl::OtpURL& t) {
+        data["address"] = t.AT.Address;
+        data["authkey"] = t.AT.Authkey;
+    });
     return data;
 }
 
@@ -120,12 +120,9 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
     if (!request || !recordRef || !shown.ticket) {
         return nullptr;
     }
-    Record record;
-    {
-        auto reader = RLocker();
-        std::lock_guard lock(reader);
-        record = {recordRef->Issuer, recordRef->Totp.Period, shown.ticket->PAT.GenTime};
-    }
+    const Record record = vault_.Read([&](const store::UserData&) {
+        return Record{recordRef->Issuer, recordRef->Totp.Period, shown.ticket->PAT.GenTime};
+    });
     auto data = secretAnswer(dataForRequest(*request, recordRef));
     const int wait = authWaitSeconds(record.genTime, record.period, clock().Now());
     setPushState(shown.ticket, parseurl::StateRequestShown);

@@ -38,20 +38,16 @@ struct LockTarget {
 
 std::int64_t currentPeriod(Service& service)
 {
-    auto reader = service.RLocker();
-    std::lock_guard lock(reader);
-    return effectivePeriod(service.Data.Period);
+    return effectivePeriod(service.vault().Period());
 }
 
 AutoLockCountdown::Inputs readInputs(Service& service, const Window& window)
 {
     AutoLockCountdown::Inputs now;
-    {
-        auto reader = service.RLocker();
-        std::lock_guard lock(reader);
-        now.hasTickets = !service.Data.Tickets.empty();
-        now.period = effectivePeriod(service.Data.Period);
-    }
+    service.vault().Read([&now](const store::UserData& data) {
+        now.hasTickets = !data.Tickets.empty();
+        now.period = effectivePeriod(data.Period);
+    });
     now.popupActive = window.popupIsActive();
     now.loginRequest = service.loginRequestOnScreen();
     return now;
@@ -92,7 +88,7 @@ void Service::lockApplication(QMenu* menu, Window* window)
         menu->hide();
     }
     accountsScreen.Lock();
-    auto data = getData();
+    auto data = vault_.getData();
     if (!data) {
         // Leaving the error page tries the lock again.
         errorPage(true, i18n::T("pinpage.get_data"), data.error(), [] {}, window,

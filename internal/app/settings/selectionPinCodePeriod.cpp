@@ -22,12 +22,10 @@ QWidget* Service::selectionPINcodePeriodPage()
                                                QString::fromStdString(choiseLabel()), "dropdownlist.png", "ddlist"});
     QObject::connect(page.selector, &QComboBox::textActivated, page.page, [this](const QString& label) {
         const std::int64_t seconds = savePeriod(label.toStdString());
-        Lock();
-        Data.Period = seconds;
-        Unlock();
+        vault_.SetPeriod(seconds);
         // Not reported: the period holds in memory for the next countdown
         // and reaches data.cfg with the next save that succeeds.
-        (void)SaveTickets();
+        (void)vault_.SaveTickets();
     });
     return page.page;
 }

@@ -66,8 +66,8 @@ Status Service::New(bool anotherCopyRuns)
 
 Status Service::Init(Window* window)
 {
-    removeSaveLeftovers();
-    auto content = getData();
+    vault_.removeSaveLeftovers();
+    auto content = vault_.getData();
     if (!content) {
         return std::unexpected(content.error());
     }
@@ -105,14 +105,8 @@ void Service::leaveMainPage()
     // Whatever page comes next, nothing that began on the accounts may show
     // itself there.
     accountsScreen.Leave();
-    bool hasTickets = false;
-    {
-        auto reader = RLocker();
-        std::lock_guard lock(reader);
-        hasTickets = !Data.Tickets.empty();
-    }
     // Without tickets the main page started nothing.
-    if (!hasTickets) {
+    if (vault_.ticketCount() == 0) {
         return;
     }
     if (stopVerifyPassword) {

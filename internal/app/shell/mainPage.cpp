@@ -38,14 +38,14 @@ void Service::MainPage(Window* window)
     // After the lock only a right PIN shows the accounts again, whichever
     // back arrow or late result asks for them.
     if (accountsScreen.Locked()) {
-        if (!Iter().empty()) {
+        if (vault_.ticketCount() != 0) {
             lockApplication(nullptr, window);
             return;
         }
         // No account left to hide (all were deleted meanwhile).
         accountsScreen.Unlock();
     }
-    if (Iter().empty()) {
+    if (vault_.ticketCount() == 0) {
         accountsScreen.Leave();
         window->SetContent(StartPage(window));
         return;
@@ -134,7 +134,7 @@ QMenu* Service::settingMenu(Window* window)
     QAction* changePin = menu->addAction(translated("menu.change_pin"));
     changePin->setObjectName("menuChangePin");
     QObject::connect(changePin, &QAction::triggered, window, [this, window] {
-        auto data = getData();
+        auto data = vault_.getData();
         if (!data) {
             errorPage(true, i18n::T("error.get_data"), data.error(), [] {}, window);
             return;

@@ -82,15 +82,15 @@ TEST(ServiceTicketListTest, AppendAndOverwriteKeepTheListRules)
 {
     Service s(std::filesystem::path(::testing::TempDir()) / "addticket-unused");
     s.appendTicket(ticket("Org", "alice", "A"));
-    EXPECT_FALSE(s.Data.TicketsNull);
+    EXPECT_FALSE(s.vault().Read([](const store::UserData& d) { return d.TicketsNull; }));
     EXPECT_EQ(s.checkDublicateToken(*ticket("Org", "alice")), std::pair(std::int64_t{0}, true));
     EXPECT_EQ(s.checkDublicateToken(*ticket("Org", "bob")).second, false);
 
     EXPECT_TRUE(s.overwriteTicket(0, ticket("Org", "alice", "N")));
     EXPECT_FALSE(s.overwriteTicket(-1, ticket("Org", "alice", "M")));
-    ASSERT_EQ(s.Data.Tickets.size(), 2u);
-    EXPECT_EQ(s.Data.Tickets[0]->RawSecret, "N");
-    EXPECT_EQ(s.Data.Tickets[1]->RawSecret, "M");
+    ASSERT_EQ(s.vault().ticketCount(), 2u);
+    EXPECT_EQ(s.vault().TicketAt(0)->RawSecret, "N");
+    EXPECT_EQ(s.vault().TicketAt(1)->RawSecret, "M");
 }
 
 TEST(OneSlotTest, HandsTheFirstValueToTheWaitingThread)

@@ -190,9 +190,9 @@ protected:
 
     void setPeriod(std::int64_t period)
     {
-        service_->Lock();
-        service_->Data.Period = period;
-        service_->Unlock();
+        service_->vault().Change([&](store::UserData& data) {
+            data.Period = period;
+        });
     }
 
     std::filesystem::path folder_;

@@ -38,7 +38,7 @@ protected:
         root = ::mkdtemp(tmpl.data());
         service = std::make_unique<app::Service>(root / "data");
         service->SetClock(clock);
-        service->pin = "2468";
+        service->vault().UsePin("2468");
     }
     void TearDown() override
     {
@@ -48,9 +48,9 @@ protected:
 
     void add(OtpURL t)
     {
-        service->Lock();
-        service->Data.Tickets.push_back(std::make_shared<OtpURL>(std::move(t)));
-        service->Unlock();
+        service->vault().Change([&](store::UserData& data) {
+            data.Tickets.push_back(std::make_shared<OtpURL>(std::move(t)));
+        });
     }
 
     testsupport::ScopedDataHome home;
@@ -102,9 +102,9 @@ TEST_F(CardDataTest, CardDataOfAPositionWithoutTicketIsEmpty)
     for (std::int64_t position : {-1, 1}) {
         const auto none = service->returnCardData(position);
         EXPECT_TRUE(none.Issuer.empty() && none.Account.empty() && none.Type.empty()) << position;
-        EXPECT_EQ(service->ticketRefAt(position), nullptr);
+        EXPECT_EQ(service->vault().TicketAt(position), nullptr);
     }
-    EXPECT_EQ(service->ticketCount(), 1u);
+    EXPECT_EQ(service->vault().ticketCount(), 1u);
 }
 
 // The press reveals the code and rests the button for six seconds on the
@@ -113,15 +113,13 @@ TEST_F(CardDataTest, NextCodeRestsTheButtonSixSeconds)
 {
     service = std::make_unique<app::Service>(root / "blocker" / "data");
     service->SetClock(clock);
-    service->pin = "2468";
+    service->vault().UsePin("2468");
     std::ofstream(root / "blocker") << "x";  // the data folder cannot be made
     add(ticket("hotp", "", ""));
 
     service->nextHotpCode(0);
     EXPECT_EQ(service->hotpStateAt(0), true);
-    service->RLock();
-    EXPECT_EQ(service->Data.Tickets[0]->Hotp.Counter, 1u);
-    service->RUnlock();
+    EXPECT_EQ(service->vault().TicketAt(0)->Hotp.Counter, 1u);
     clock->Advance(5999ms);
     EXPECT_EQ(service->hotpStateAt(0), true);
     clock->Advance(1ms);
@@ -143,9 +141,9 @@ TEST_F(CardDataTest, HotpStateStaysWithItsTicketWhenRowsMove)
     add(hotp(4));
     add(hotp(7));
     const auto removeFirst = [this] {
-        service->Lock();
-        ASSERT_TRUE(service->Data.RemoveTicket(0));
-        service->Unlock();
+        service->vault().Change([&](store::UserData& data) {
+            ASSERT_TRUE(data.RemoveTicket(0));
+        });
     };
 
     service->nextHotpCode(1);
@@ -154,9 +152,7 @@ TEST_F(CardDataTest, HotpStateStaysWithItsTicketWhenRowsMove)
     EXPECT_EQ(service->updateHotpCode(0), "254676");
     EXPECT_EQ(service->hotpStateAt(1), std::nullopt);
     EXPECT_EQ(service->updateHotpCode(1), "_ _ _ _ _ _ ");
-    service->RLock();
-    EXPECT_EQ(service->Data.Tickets[1]->Hotp.Counter, 7u);
-    service->RUnlock();
+    EXPECT_EQ(service->vault().TicketAt(1)->Hotp.Counter, 7u);
 
     clock->Advance(6s);  // the rest ends on the ticket, not on its old row
     EXPECT_EQ(service->hotpStateAt(0), false);

@@ -59,7 +59,7 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "otpcode-test-XXXXXX").string();
         root = ::mkdtemp(tmpl.data());
         service.emplace(root / "data");
-        service->pin = "2468";
+        service->vault().UsePin("2468");
     }
     void TearDown() override
     {
@@ -70,21 +70,19 @@ protected:
     // Appends tickets; returns the position of the first.
     std::int64_t add(std::vector<OtpURL> tickets)
     {
-        service->Lock();
-        const auto first = static_cast<std::int64_t>(service->Data.Tickets.size());
-        for (auto& t : tickets) {
-            service->Data.Tickets.push_back(std::make_shared<OtpURL>(std::move(t)));
-        }
-        service->Unlock();
-        return first;
+        return service->vault().Change([&](store::UserData& data) {
+            const auto first = static_cast<std::int64_t>(data.Tickets.size());
+            for (auto& t : tickets) {
+                data.Tickets.push_back(std::make_shared<OtpURL>(std::move(t)));
+            }
+            return first;
+        });
     }
 
     std::uint64_t counterAt(std::int64_t position)
     {
-        service->RLock();
-        const auto counter = service->Data.Tickets[position]->Hotp.Counter;
-        service->RUnlock();
-        return counter;
+        return service->vault().ReadTicket(service->vault().TicketAt(position),
+                                           [](const OtpURL& t) { return t.Hotp.Counter; });
     }
 
     testsupport::ScopedDataHome home;
@@ -258,12 +256,12 @@ TEST_F(OtpCodeTest, IncrementCounterStepsAndSaves)
     EXPECT_EQ(counterAt(pos), 0u);
 
     // What reached data.cfg reads back with the advanced counter.
-    app::Service reread(root / "data");
+    app::TicketVault reread(root / "data");
     auto text = reread.getData();
     ASSERT_TRUE(text) << text.error().Text();
-    ASSERT_TRUE(reread.DecryptData("2468", app::salt, *text));
-    ASSERT_EQ(reread.Data.Tickets.size(), 2u);
-    EXPECT_EQ(reread.Data.Tickets[1]->Hotp.Counter, 43u);
+    ASSERT_TRUE(reread.OpenTickets("2468", *text));
+    ASSERT_EQ(reread.ticketCount(), 2u);
+    EXPECT_EQ(reread.TicketAt(1)->Hotp.Counter, 43u);
 
     // No ticket there: nothing changes.
     EXPECT_TRUE(service->incrementCounter(pos + 2));
@@ -275,7 +273,7 @@ TEST_F(OtpCodeTest, FailedSaveKeepsTheAdvancedCounter)
 {
     // A file where the data folder should be: the save cannot succeed.
     service.emplace(root / "blocker" / "data");
-    service->pin = "2468";
+    service->vault().UsePin("2468");
     fs::create_directories(root);
     std::ofstream(root / "blocker") << "x";
     const std::int64_t pos = add({ticket("hotp", kRfcSecret, "SHA1", 6, 30, 9)});

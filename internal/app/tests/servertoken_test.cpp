@@ -59,7 +59,8 @@ protected:
                        account("a-push", kA, "7", "mobileauth", "SHA1"),
                        account("a-plain", kA, "8", "mobileotp", "SHA512"),
                        account("b-plain", kB, "8", "mobileotp", "SHA256")}) {
-            service->Data.AddTicket(std::make_shared<OtpURL>(std::move(t)));
+            service->vault().Change(
+                [&t](store::UserData& data) { data.AddTicket(std::make_shared<OtpURL>(std::move(t))); });
         }
     }
     void TearDown() override
@@ -100,7 +101,7 @@ TEST_F(ServerTokenTest, LookupsMatchTheServerAsWellAsTheToken)
         EXPECT_EQ(name(shown.ticket), c.push);
         EXPECT_EQ(shown.found, shown.ticket != nullptr);
         if (shown.found) {
-            EXPECT_EQ(service->ticketRefAt(shown.position), shown.ticket);
+            EXPECT_EQ(service->vault().TicketAt(shown.position), shown.ticket);
             EXPECT_TRUE(service->checkAddress(shown, c.address));
         }
         EXPECT_EQ(name(service->ticketByTokenUID(c.address, c.tokenUID)), c.record);

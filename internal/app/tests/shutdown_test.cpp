@@ -51,7 +51,7 @@ TEST(ServiceShutdownTest, WorkersAndTimersEndPromptlyWhileTheServiceIsStillWhole
         inside.set_value();
         shutdownBegun.wait_for(10s);
         s.clock().Now();
-        s.Iter();
+        s.vault().Iter();
     });
     inside.get_future().wait();
 
@@ -61,8 +61,8 @@ TEST(ServiceShutdownTest, WorkersAndTimersEndPromptlyWhileTheServiceIsStillWhole
     std::atomic<int> ticks{0};
     s.clock().Every(1ms, [&s, &ticks] {
         s.clock().Now();
-        s.Iter();
-        s.clock().After(1ms, [&s] { s.Iter(); });
+        s.vault().Iter();
+        s.clock().After(1ms, [&s] { s.vault().Iter(); });
         ++ticks;
     });
     while (ticks < 3) {

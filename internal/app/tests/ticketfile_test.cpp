@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/replacefile.h"
-#include "app/core/service.h"
+#include "app/core/ticketVault.h"
 #include "app/core/shared.h"
 #include "parseurl/otpurl.h"
 #include "tests/support/datahome.h"
@@ -49,15 +49,28 @@ protected:
 
     fs::path dataFile() const { return folder / "data.cfg"; }
 
-    void fill(app::Service& s)
+    static void fill(app::TicketVault& s)
     {
-        s.pin = "2580";
-        s.Data.Period = 120;
-        auto t = std::make_shared<parseurl::OtpURL>();
-        t->Issuer = "Bank";
-        t->RawSecret = "JBSWY3DPEHPK3PXP";
-        s.Data.Tickets.push_back(t);
-        s.Data.TicketsNull = false;
+        s.UsePin("2580");
+        s.Change([](store::UserData& data) {
+            data.Period = 120;
+            auto t = std::make_shared<parseurl::OtpURL>();
+            t->Issuer = "Bank";
+            t->RawSecret = "JBSWY3DPEHPK3PXP";
+            data.Tickets.push_back(t);
+            data.TicketsNull = false;
+        });
+    }
+
+    // The store data.cfg holds now, opened with the PIN of fill().
+    store::UserData reopened() const
+    {
+        app::TicketVault back(folder);
+        auto text = back.getData();
+        EXPECT_TRUE(text.has_value()) << text.error().Text();
+        auto opened = back.OpenTickets("2580", text.value_or(""));
+        EXPECT_TRUE(opened.has_value()) << opened.error().Text();
+        return back.Read([](const store::UserData& data) { return data; });
     }
 
     testsupport::ScopedDataHome home;
@@ -67,7 +80,7 @@ protected:
 
 TEST_F(TicketFileTest, GetDataCreatesMissingFolderAndEmptyFile)
 {
-    app::Service s(folder);
+    app::TicketVault s(folder);
     auto data = s.getData();
     ASSERT_TRUE(data.has_value()) << data.error().Text();
     EXPECT_EQ(*data, "");
@@ -83,7 +96,7 @@ TEST_F(TicketFileTest, SavedTicketsReadBackWithThePin)
     // its beginning.
     std::ofstream(dataFile()) << std::string(10000, 'Q');
 
-    app::Service s(folder);
+    app::TicketVault s(folder);
     fill(s);
     auto saved = s.SaveTickets();
     ASSERT_TRUE(saved.has_value()) << saved.error().Text();
@@ -93,16 +106,12 @@ TEST_F(TicketFileTest, SavedTicketsReadBackWithThePin)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(entriesIn(folder), 1u);  // no temporary file left behind
 
-    app::Service back(folder);
-    auto text = back.getData();
-    ASSERT_TRUE(text.has_value()) << text.error().Text();
-    EXPECT_EQ(text->find_first_of("\r\n"), std::string::npos);
-    auto loaded = back.DecryptData("2580", app::salt, *text);
-    ASSERT_TRUE(loaded.has_value()) << loaded.error().Text();
-    EXPECT_EQ(back.Data.Period, 120);
-    ASSERT_EQ(back.Data.Tickets.size(), 1u);
-    EXPECT_EQ(back.Data.Tickets[0]->Issuer, "Bank");
-    EXPECT_EQ(back.Data.Tickets[0]->RawSecret, "JBSWY3DPEHPK3PXP");
+    EXPECT_EQ(readFile(dataFile()).find_first_of("\r\n"), std::string::npos);
+    const auto back = reopened();
+    EXPECT_EQ(back.Period, 120);
+    ASSERT_EQ(back.Tickets.size(), 1u);
+    EXPECT_EQ(back.Tickets[0]->Issuer, "Bank");
+    EXPECT_EQ(back.Tickets[0]->RawSecret, "JBSWY3DPEHPK3PXP");
 }
 
 // Every failure leaves the old data.cfg byte for byte and no stray file.
@@ -144,10 +153,11 @@ TEST_F(TicketFileTest, FailedSaveKeepsTheOldFile)
         const std::string old = "OLD-CONTENT-OF-DATA.CFG";
         std::ofstream(dataFile(), std::ios::trunc) << old;
 
-        app::Service s(folder);
+        app::TicketVault s(folder);
         fill(s);
         // The device key exists before anything breaks.
-        ASSERT_TRUE(s.EncryptData(s.pin, app::salt).has_value()) << c.name;
+        ASSERT_TRUE(s.SaveTickets()) << c.name;
+        std::ofstream(dataFile(), std::ios::trunc) << old;
         c.breakIt(home.root());
         auto saved = s.SaveTickets();
         c.repair();
@@ -156,7 +166,7 @@ TEST_F(TicketFileTest, FailedSaveKeepsTheOldFile)
         EXPECT_TRUE(saved.error().Text().starts_with(c.prefix)) << c.name << ": " << saved.error().Text();
         EXPECT_EQ(readFile(dataFile()), old) << c.name;
         EXPECT_EQ(entriesIn(folder), 1u) << c.name;
-        EXPECT_EQ(s.Data.Tickets.size(), 1u) << c.name;  // the change stays in memory
+        EXPECT_EQ(s.ticketCount(), 1u) << c.name;  // the change stays in memory
     }
 }
 
@@ -164,7 +174,7 @@ TEST_F(TicketFileTest, FailedRenameRemovesTheNewFile)
 {
     // A data.cfg that is a non-empty folder cannot be replaced by a file.
     fs::create_directories(dataFile() / "inside");
-    app::Service s(folder);
+    app::TicketVault s(folder);
     fill(s);
     auto saved = s.SaveTickets();
     ASSERT_FALSE(saved.has_value());
@@ -174,64 +184,53 @@ TEST_F(TicketFileTest, FailedRenameRemovesTheNewFile)
 }
 
 // Two saves racing: the one that started later holds the newer store, so
-// its text must be the one left in data.cfg even when the older, larger save
-// finishes its write last.
+// its text must be the one left in data.cfg. The older save is held just
+// before its rename while the store changes and the newer save starts; the
+// newer one must wait for it rather than be overwritten by it. (That saves
+// exclude each other at all is shown with a fast rival, the wipe, below.)
 TEST_F(TicketFileTest, OverlappingSavesLeaveTheNewestStore)
 {
-    app::Service s(folder);
-    // Starts a save of a large store and returns once that save is seen
-    // serialising the store under its shared lock; false when the save ended
-    // before this thread got to see it.
-    auto startBigSave = [&s](std::jthread& bigSave, std::atomic<bool>& done) {
-        bigSave = std::jthread([&s, &done] {
-            auto saved = s.SaveTickets();
-            EXPECT_TRUE(saved.has_value()) << saved.error().Text();
-            done = true;
-        });
-        while (s.TryLock()) {
-            s.Unlock();
-            if (done) {
-                bigSave.join();
-                return false;
-            }
-            std::this_thread::yield();
+    app::TicketVault s(folder);
+    fill(s);
+    std::promise<void> atRename;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> renames{0};
+    s.SetFileReplacer([&](const fs::path& target, std::string_view content) {
+        if (renames++ == 0) {
+            atRename.set_value();
+            released.wait();
         }
-        return true;
-    };
-
-    bool seen = false;
-    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
-        s.Data.Tickets.clear();
-        fill(s);
-        s.Data.Tickets.resize(10000, s.Data.Tickets[0]);
-        std::atomic<bool> done{false};
-        std::jthread bigSave;
-        seen = startBigSave(bigSave, done);
-        if (!seen) {
-            continue;
-        }
-        s.Lock();
-        s.Data.Period = 30;
-        s.Data.Tickets.resize(1);
-        s.Unlock();
+        return app::replaceFile(target, content);
+    });
+    std::jthread older([&s] {
         auto saved = s.SaveTickets();
-        ASSERT_TRUE(saved.has_value()) << saved.error().Text();
-    }
-    ASSERT_TRUE(seen) << "the large save was never seen in progress";
+        EXPECT_TRUE(saved.has_value()) << saved.error().Text();
+    });
+    atRename.get_future().wait();
 
-    app::Service back(folder);
-    auto text = back.getData();
-    ASSERT_TRUE(text.has_value()) << text.error().Text();
-    ASSERT_TRUE(back.DecryptData("2580", app::salt, *text).has_value());
-    EXPECT_EQ(back.Data.Period, 30);
-    EXPECT_EQ(back.Data.Tickets.size(), 1u);
+    s.Change([](store::UserData& data) {
+        data.Period = 30;
+        data.Tickets.push_back(data.Tickets[0]);
+    });
+    std::jthread newer([&s] {
+        auto saved = s.SaveTickets();
+        EXPECT_TRUE(saved.has_value()) << saved.error().Text();
+    });
+    release.set_value();
+    older.join();
+    newer.join();
+
+    const auto back = reopened();
+    EXPECT_EQ(back.Period, 30);
+    EXPECT_EQ(back.Tickets.size(), 2u);
 }
 
 // What a killed save leaves beside data.cfg goes at the next start; nothing
 // else in the folder is touched.
 TEST_F(TicketFileTest, LeftoversOfKilledSavesAreRemovedAtStart)
 {
-    app::Service s(folder);
+    app::TicketVault s(folder);
     fill(s);
     ASSERT_TRUE(s.SaveTickets());
     const std::vector<std::string> leftovers = {"data.cfg.a1B2c3", "data.cfg.ZZZZZZ"};
@@ -252,16 +251,14 @@ TEST_F(TicketFileTest, LeftoversOfKilledSavesAreRemovedAtStart)
     for (const auto& name : kept) {
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     }
-    app::Service again(folder);
-    ASSERT_TRUE(again.DecryptData("2580", app::salt, *again.getData()));
-    EXPECT_EQ(again.Data.Tickets.size(), 1u);
+    EXPECT_EQ(reopened().Tickets.size(), 1u);
 }
 
 TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
 {
     // The data folder's parent is a file, so the folder cannot be made.
     std::ofstream(root / "config") << "not a folder";
-    app::Service s(folder);
+    app::TicketVault s(folder);
     fill(s);
     auto data = s.getData();
     ASSERT_FALSE(data.has_value());
@@ -277,7 +274,7 @@ TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
 TEST_F(TicketFileTest, ErrorTextNamesAFolderOutsideAscii)
 {
     std::ofstream(root / "Профиль") << "not a folder";
-    app::Service s(root / "Профиль" / "Данные");
+    app::TicketVault s(root / "Профиль" / "Данные");
     auto data = s.getData();
     ASSERT_FALSE(data.has_value());
     const std::string folderText = root.native() + "/Профиль/Данные";
@@ -288,7 +285,7 @@ TEST_F(TicketFileTest, ErrorTextNamesAFolderOutsideAscii)
 
 TEST_F(TicketFileTest, WipeWaitsForASaveHeldAtItsRename)
 {
-    app::Service s(folder);
+    app::TicketVault s(folder);
     fill(s);
     std::promise<void> atRename;
     std::promise<void> release;
@@ -305,9 +302,7 @@ TEST_F(TicketFileTest, WipeWaitsForASaveHeldAtItsRename)
     // The save has encrypted the full store and is about to put it in place
     // when the tenth wrong PIN empties the list and the file.
     atRename.get_future().wait();
-    s.Lock();
-    s.Data.Tickets.clear();
-    s.Unlock();
+    s.Change([](store::UserData& data) { data.Tickets.clear(); });
     auto wipe = std::async(std::launch::async, [&s] { return s.wipeTicketFile(); });
     EXPECT_EQ(wipe.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
         << "the wipe did not wait for the save under way";

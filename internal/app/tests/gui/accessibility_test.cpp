@@ -170,10 +170,10 @@ protected:
     // Builds `page` from an empty store and a clean wrong-PIN count.
     void build(const Page& page)
     {
-        service->Counter = 0;
-        service->Lock();
-        service->Data.Tickets.clear();
-        service->Unlock();
+        service->vault().Counter = 0;
+        service->vault().Change([&](store::UserData& data) {
+            data.Tickets.clear();
+        });
         page.build();
         drain();
     }
@@ -192,7 +192,7 @@ protected:
              {"menuChangePin"}},
             {"main page with accounts",
              [&] {
-                 ASSERT_TRUE(service->DecryptData("135790", salt, stored));
+                 ASSERT_TRUE(service->vault().OpenTickets("135790", stored));
                  service->MainPage(window.get());
              },
              {"settingsButton", "addButton", "copyButton", "deleteButton"}},
@@ -239,14 +239,14 @@ protected:
              {"pinPopUpOk"}},
             {"lockout",
              [&] {
-                 service->Counter = 0;
+                 service->vault().Counter = 0;
                  showPinPage(PinPageLocked, stored);
                  wrongPins(3);
              },
              {}},
             {"last warning",
              [&] {
-                 service->Counter = 8;
+                 service->vault().Counter = 8;
                  showPinPage(PinPageStartup, stored);
                  wrongPins(1);
                  ticks(31);
@@ -287,9 +287,9 @@ protected:
              [&] {
                  auto ticket = sampleTicket(0);
                  ticket->AT = {"http://127.0.0.1:9", "key", "mobileauth", "uid-1"};
-                 service->Lock();
-                 service->Data.AddTicket(ticket);
-                 service->Unlock();
+                 service->vault().Change([&](store::UserData& data) {
+                     data.AddTicket(ticket);
+                 });
                  const nlohmann::json request = {
                      {"tokenUID", "uid-1"}, {"sessionID", "s"}, {"metadata", "Login"}, {"time", 1700000000}};
                  service->pushAuthPopUp(service->checkPushtokenUID("http://127.0.0.1:9", "uid-1"),
@@ -482,7 +482,7 @@ TEST_F(AccessibilityTest, AccountCardsReadTheirIssuerAccountAndCode)
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
         i18n::SetLanguage(language);
-        ASSERT_TRUE(service->DecryptData("135790", salt, stored));
+        ASSERT_TRUE(service->vault().OpenTickets("135790", stored));
         service->MainPage(window.get());
         drain();
         const QList<QWidget*> cards = window->findChildren<QWidget*>("accountCard");

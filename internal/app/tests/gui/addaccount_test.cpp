@@ -38,7 +38,7 @@ class AddAccountTest : public GuiTest {
 protected:
     AddAccountTest()
     {
-        service->pin = kPin;
+        service->vault().UsePin(kPin);
         service->MainPage(window.get());
     }
 
@@ -109,7 +109,7 @@ protected:
     std::vector<parseurl::OtpURL> tickets()
     {
         std::vector<parseurl::OtpURL> out;
-        for (const auto& item : service->Iter()) {
+        for (const auto& item : service->vault().Iter()) {
             out.push_back(*item.Value);
         }
         return out;
@@ -213,9 +213,9 @@ TEST_F(AddAccountTest, OverwriteAfterTheDuplicateWentAppends)
     answer("Org", "alice", "CCCCCCCC");
     paste(link());
     ASSERT_TRUE(drainUntil([this] { return shown("dublicatePopUp"); }));
-    service->Lock();
-    service->Data.Tickets.clear();
-    service->Unlock();
+    service->vault().Change([&](store::UserData& data) {
+        data.Tickets.clear();
+    });
 
     click("overwriteButton");
     ASSERT_TRUE(workersDone());
@@ -327,7 +327,7 @@ TEST_F(AddAccountTest, EmptyFieldGivesTheEmptyFieldDialog)
 
 TEST_F(AddAccountTest, SaveFailureShowsTheErrorPageAndKeepsTheTicketInMemory)
 {
-    service->SetFileReplacer([](const std::filesystem::path&, std::string_view) -> Status {
+    service->vault().SetFileReplacer([](const std::filesystem::path&, std::string_view) -> Status {
         return global::Fail("disk full");
     });
     addAccount("Org", "alice");

@@ -41,7 +41,7 @@ TEST_F(AutoLockTest, LocksAfterTheDefaultPeriod)
     EXPECT_FALSE(service->autoLock.Running());
     // The accounts stay loaded and the PIN in use stays.
     EXPECT_EQ(ticketCount(), 2u);
-    EXPECT_EQ(service->pin, kPin);
+    EXPECT_TRUE(service->vault().PinInUseIs(kPin));
 
     // Stopping the ended countdown does nothing, and nothing locks again
     // while the lock page is shown: what the user typed stays.
@@ -75,11 +75,9 @@ TEST_F(AutoLockTest, ChosenPeriodAppliesFromTheNextCountdown)
     EXPECT_EQ(find("ddlist")->size(), QSize(200, 200));
 
     choose("periodSelect", "30 seconds");
-    service->RLock();
-    EXPECT_EQ(service->Data.Period, 30);
-    service->RUnlock();
+    EXPECT_EQ(service->vault().Period(), 30);
     store::Service saved;
-    ASSERT_TRUE(saved.DecryptData(kPin, salt, *service->getData()));
+    ASSERT_TRUE(saved.DecryptData(kPin, salt, *service->vault().getData()));
     EXPECT_EQ(saved.Data.Period, 30);
 
     click("backButton");
@@ -196,7 +194,7 @@ TEST_F(AutoLockTest, UnreadableFileAtLockTimeShowsTheErrorPage)
     EXPECT_FALSE(onMainPage());
 
     std::filesystem::remove(dataFile());
-    ASSERT_TRUE(service->SaveTickets());
+    ASSERT_TRUE(service->vault().SaveTickets());
     click("backButton");
     ASSERT_TRUE(onLockPage());
     unlock();

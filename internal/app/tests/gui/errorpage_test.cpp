@@ -25,9 +25,9 @@ class ErrorPageTest : public GuiTest {
 protected:
     void addTicket()
     {
-        service->Lock();
-        service->Data.Tickets.push_back(std::make_shared<parseurl::OtpURL>());
-        service->Unlock();
+        service->vault().Change([&](store::UserData& data) {
+            data.Tickets.push_back(std::make_shared<parseurl::OtpURL>());
+        });
     }
     // The labels and text views placed on the page's free-layout area.
     int areaItems()

@@ -26,13 +26,16 @@ inline const std::string kRfcSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
 // them under, and a manual clock starting at a chosen Unix time.
 class ListTest : public GuiTest {
 protected:
+    // The PIN the list tests save and read data.cfg with.
+    static constexpr const char* kListPin = "135790";
+
     testsupport::ScopedDataHome dataHome;
 
     explicit ListTest(std::int64_t startSeconds = 1'700'000'000)
     {
         clock = std::make_shared<ManualClock>(Clock::TimePoint{std::chrono::seconds(startSeconds)});
         service->SetClock(clock);
-        service->pin = "135790";
+        service->vault().UsePin(kListPin);
     }
 
     static parseurl::OtpURL totp(std::string issuer, std::string account)
@@ -65,10 +68,10 @@ protected:
 
     void add(parseurl::OtpURL ticket)
     {
-        service->Lock();
-        service->Data.Tickets.push_back(std::make_shared<parseurl::OtpURL>(std::move(ticket)));
-        service->Data.TicketsNull = false;
-        service->Unlock();
+        service->vault().Change([&](store::UserData& data) {
+            data.Tickets.push_back(std::make_shared<parseurl::OtpURL>(std::move(ticket)));
+            data.TicketsNull = false;
+        });
     }
     void addTotps(int n)
     {
@@ -105,14 +108,14 @@ protected:
     std::vector<store::TicketRef> savedTickets() const
     {
         store::Service saved;
-        const auto ok = saved.DecryptData(service->pin, salt, fileText());
+        const auto ok = saved.DecryptData(kListPin, salt, fileText());
         EXPECT_TRUE(ok) << (ok ? "" : ok.error().Text());
         return saved.Data.Tickets;
     }
     std::vector<std::string> accountsInStore()
     {
         std::vector<std::string> names;
-        for (const auto& item : service->Iter()) {
+        for (const auto& item : service->vault().Iter()) {
             names.push_back(item.Value->Account);
         }
         return names;

@@ -40,11 +40,11 @@ parseurl::OtpURL pushAccount(const char* issuer, const char* name, const char* a
 
 void add(app::Service& service, std::initializer_list<parseurl::OtpURL> tickets)
 {
-    service.Lock();
-    for (const auto& t : tickets) {
-        service.Data.AddTicket(std::make_shared<parseurl::OtpURL>(t));
-    }
-    service.Unlock();
+    service.vault().Change([&](store::UserData& data) {
+        for (const auto& t : tickets) {
+            data.AddTicket(std::make_shared<parseurl::OtpURL>(t));
+        }
+    });
 }
 
 // The push accounts come after the main page is built, so no survey starts
@@ -64,7 +64,7 @@ bool shotsIn(const char* language, const std::shared_ptr<app::ManualClock>& cloc
     i18n::SetLanguage(language);
     app::Service service(dataFolder);
     service.SetClock(clock);
-    service.pin = "482916";
+    service.vault().UsePin("482916");
     add(service, {account("totp", "Example Bank", "alice@example.org"), account("hotp", "Counter Corp", "bob")});
 
     app::Window window("Vestrel 2FA Desktop");

@@ -201,7 +201,7 @@ TEST_F(LoginWindowTest, AStepEndFarAheadWaitsOneTimeStepAtMost)
     addPushAccount(*server, "Push Org", "uid-1");
     parseurl::Time far;
     far.Seconds = std::chrono::sys_days{std::chrono::year{9999} / 12 / 31};
-    service->ticketRefAt(0)->PAT.GenTime = far;
+    service->vault().TicketAt(0)->PAT.GenTime = far;
     server->Queue("uid-1", "s-1", "Login", kAsked);
     start();
     auto* wait = find<QLabel>("authWait");

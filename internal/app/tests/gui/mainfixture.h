@@ -21,13 +21,13 @@ protected:
 
     void SetUp() override
     {
-        service->Lock();
-        for (int i = 0; i < 2; ++i) {
-            service->Data.AddTicket(sampleTicket(i));
-        }
-        service->pin = kPin;
-        service->Unlock();
-        ASSERT_TRUE(service->SaveTickets());
+        service->vault().Change([&](store::UserData& data) {
+            for (int i = 0; i < 2; ++i) {
+                data.AddTicket(sampleTicket(i));
+            }
+        });
+        service->vault().UsePin(kPin);
+        ASSERT_TRUE(service->vault().SaveTickets());
         showMainPage();
     }
 

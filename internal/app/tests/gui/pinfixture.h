@@ -115,10 +115,7 @@ protected:
 
     std::size_t ticketCount()
     {
-        service->RLock();
-        const std::size_t n = service->Data.Tickets.size();
-        service->RUnlock();
-        return n;
+        return service->vault().ticketCount();
     }
 };
 

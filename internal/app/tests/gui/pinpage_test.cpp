@@ -93,7 +93,7 @@ TEST_F(PinPageTest, EntryRule)
     EXPECT_TRUE(entry()->indicatorShown());
     QTest::keyClick(entry(), Qt::Key_Return);
     drain();
-    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(service->vault().Counter, 0);
     EXPECT_EQ(shownPopUp(), nullptr);
 
     entry()->clear();
@@ -101,7 +101,7 @@ TEST_F(PinPageTest, EntryRule)
     EXPECT_FALSE(okButton()->isEnabled());
     EXPECT_EQ(entry()->validationError(), "PIN code is missing");
     QTest::keyClick(entry(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(service->vault().Counter, 0);
 
     // No minimum length here.
     typeText("pinEntry", "1");
@@ -117,10 +117,10 @@ TEST_F(PinPageTest, FirstWrongPinShowsThePopUp)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->InnerSize(), QSize(240, 100));
     EXPECT_EQ(find<QLabel>("pinPopUpTitle")->text(), "Incorrect PIN code");
-    EXPECT_EQ(service->Counter, 1);
+    EXPECT_EQ(service->vault().Counter, 1);
     EXPECT_EQ(entry()->text(), "000000");
     EXPECT_TRUE(okButton()->isEnabled());
-    EXPECT_TRUE(service->pin.empty());
+    EXPECT_TRUE(service->vault().PinInUseIs(""));
     click("pinPopUpOk");
     EXPECT_EQ(shownPopUp(), nullptr);
 }
@@ -131,7 +131,7 @@ TEST_F(PinPageTest, EnterChecksLikeOk)
     typeText("pinEntry", "000000");
     QTest::keyClick(entry(), Qt::Key_Enter, Qt::KeypadModifier);
     drain();
-    EXPECT_EQ(service->Counter, 1);
+    EXPECT_EQ(service->vault().Counter, 1);
     EXPECT_NE(shownPopUp(), nullptr);
 }
 
@@ -154,7 +154,7 @@ TEST_F(PinPageTest, KeyboardAloneThroughTheWrongPinPopUp)
 {
     for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(enter);
-        service->Counter = 0;
+        service->vault().Counter = 0;
         showPinPage(PinPageStartup, stored);
         QApplication::setActiveWindow(window.get());
         drain();
@@ -200,7 +200,7 @@ TEST_F(PinPageTest, ThirdWrongPinLocksOutForThirtyTicks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         i18n::SetLanguage(c.language);
-        service->Counter = 0;
+        service->vault().Counter = 0;
         showPinPage(PinPageStartup, stored);
         const QString prefix = QString::fromUtf8(c.prefix);
         failUpTo(3);
@@ -215,7 +215,7 @@ TEST_F(PinPageTest, ThirdWrongPinLocksOutForThirtyTicks)
         // Enter reaches the hidden entry and does nothing.
         QTest::keyClick(entry(), Qt::Key_Return);
         drain();
-        EXPECT_EQ(service->Counter, 3);
+        EXPECT_EQ(service->vault().Counter, 3);
 
         tick(1);
         EXPECT_EQ(label(), prefix + QString::fromUtf8(c.s30));
@@ -272,7 +272,7 @@ TEST_F(PinPageTest, NinthWrongPinEndsInTheWarning)
 // the file and keeps the lock period; a new PIN starts an empty store.
 TEST_F(PinPageTest, TenthWrongPinWipes)
 {
-    ASSERT_TRUE(service->DecryptData(kPin, salt, stored));
+    ASSERT_TRUE(service->vault().OpenTickets(kPin, stored));
     ASSERT_EQ(ticketCount(), 3u);
     showPinPage(PinPageLocked, stored);
     failUpTo(9);
@@ -280,12 +280,12 @@ TEST_F(PinPageTest, TenthWrongPinWipes)
     click("pinWarningOk");
     tryPin("000000");
     EXPECT_EQ(window->Content()->objectName(), "wipePage");
-    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(service->vault().Counter, 0);
     EXPECT_EQ(ticketCount(), 0u);
     EXPECT_EQ(dataFileSize(), 0u);
-    service->RLock();
-    EXPECT_EQ(service->Data.Period, 90);
-    service->RUnlock();
+    service->vault().Change([&](store::UserData& data) {
+        EXPECT_EQ(data.Period, 90);
+    });
     EXPECT_EQ(find<QLabel>("wipeHeading")->text(), "Attention");
     EXPECT_TRUE(find<QLabel>("wipeText")->text().startsWith("The maximum number of failed PIN code attempts"));
     EXPECT_GE(find("wipeImage")->width(), 220);
@@ -303,9 +303,9 @@ TEST_F(PinPageTest, TenthWrongPinWipes)
     ASSERT_TRUE(service->Init(window.get()));
     tryPin("777777");
     EXPECT_EQ(window->Content()->objectName(), "startPage");
-    service->RLock();
-    EXPECT_EQ(service->Data.Period, 90);
-    service->RUnlock();
+    service->vault().Change([&](store::UserData& data) {
+        EXPECT_EQ(data.Period, 90);
+    });
 
     // The new file has a new device key: a copy of the old one stays shut.
     store::Service copy;
@@ -338,11 +338,11 @@ TEST_F(PinPageTest, ChangeModeNeverLocksOut)
         ASSERT_NE(shownPopUp(), nullptr) << i;
         ASSERT_TRUE(entry()->isVisible()) << i;
     }
-    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(service->vault().Counter, 0);
     EXPECT_EQ(clock->Pending(), 0u);
     EXPECT_GT(dataFileSize(), 0u);
     tryPin(kPin);
-    EXPECT_EQ(service->pin, kPin);
+    EXPECT_TRUE(service->vault().PinInUseIs(kPin));
     EXPECT_EQ(count("setPinPage"), 1);
 }
 
@@ -352,8 +352,8 @@ TEST_F(PinPageTest, RightPinAfterEightWrongOnesOpensTheAccounts)
     failUpTo(8);
     tryPin(kPin);
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
-    EXPECT_EQ(service->Counter, 0);
-    EXPECT_EQ(service->pin, kPin);
+    EXPECT_EQ(service->vault().Counter, 0);
+    EXPECT_TRUE(service->vault().PinInUseIs(kPin));
     EXPECT_EQ(ticketCount(), 3u);
 
     // Three further failures at the next lock give a lockout, not a wipe.
@@ -362,20 +362,20 @@ TEST_F(PinPageTest, RightPinAfterEightWrongOnesOpensTheAccounts)
     EXPECT_TRUE(entry()->blockEnter);
     EXPECT_EQ(ticketCount(), 3u);
     // A failed check leaves the PIN in use alone.
-    EXPECT_EQ(service->pin, kPin);
+    EXPECT_TRUE(service->vault().PinInUseIs(kPin));
 }
 
 TEST_F(PinPageTest, UndecodableTextGivesTheErrorPageAndBackReturnsToThePinPage)
 {
     for (PinPageState state : {PinPageStartup, PinPageLocked}) {
         SCOPED_TRACE(state);
-        service->Counter = 0;
+        service->vault().Counter = 0;
         showPinPage(state, "not base32 at all!");
         tryPin(kPin);
         EXPECT_EQ(window->Content()->objectName(), "errorPage");
         EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Error processing PIN code!");
         EXPECT_FALSE(find<QTextEdit>("errorText")->toPlainText().isEmpty());
-        EXPECT_EQ(service->Counter, 0);
+        EXPECT_EQ(service->vault().Counter, 0);
         click("backButton");
         EXPECT_EQ(count("pinPage"), 1);
         EXPECT_EQ(count("mainPage") + count("startPage"), 0);
@@ -384,7 +384,7 @@ TEST_F(PinPageTest, UndecodableTextGivesTheErrorPageAndBackReturnsToThePinPage)
         // still without counting, since it says nothing about the PIN.
         tryPin(kPin);
         EXPECT_EQ(window->Content()->objectName(), "errorPage");
-        EXPECT_EQ(service->Counter, 0);
+        EXPECT_EQ(service->vault().Counter, 0);
     }
 }
 
@@ -393,7 +393,7 @@ TEST_F(PinPageTest, UndecodableTextInChangeModeGoesBackToTheMainPage)
     showPinPage(PinPageChange, "not base32 at all!");
     tryPin(kPin);
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
-    EXPECT_EQ(service->Counter, 0);
+    EXPECT_EQ(service->vault().Counter, 0);
     click("backButton");
     EXPECT_EQ(window->Content()->objectName(), "startPage");
 }
@@ -405,8 +405,8 @@ TEST_F(PinPageTest, EmptyStoredTextOpensWithNoPin)
     tryPin(kPin);
     EXPECT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(count("errorText"), 0);
-    EXPECT_TRUE(service->pin.empty());
-    EXPECT_EQ(service->Counter, 0);
+    EXPECT_TRUE(service->vault().PinInUseIs(""));
+    EXPECT_EQ(service->vault().Counter, 0);
 }
 
 TEST_F(PinPageTest, OddPins)
@@ -420,8 +420,8 @@ TEST_F(PinPageTest, OddPins)
         EXPECT_NE(shownPopUp(), nullptr);
         tryPin(QString::fromStdString(pin));
         EXPECT_EQ(window->Content()->objectName(), "mainPage");
-        EXPECT_EQ(service->pin, pin);
-        service->Counter = 0;
+        EXPECT_TRUE(service->vault().PinInUseIs(pin));
+        service->vault().Counter = 0;
     }
 }
 
@@ -444,7 +444,7 @@ TEST_F(PinPageTest, MissingDeviceKeyIsNeverCountedAsAWrongPin)
             const QString details = find<QTextEdit>("errorText")->toPlainText();
             EXPECT_TRUE(details.contains("Unlock the keyring")) << details.toStdString();
             EXPECT_TRUE(details.contains("device.key")) << details.toStdString();
-            EXPECT_EQ(service->Counter, 0);
+            EXPECT_EQ(service->vault().Counter, 0);
             click("backButton");
             ASSERT_EQ(count("pinPage"), 1);
         }

@@ -86,7 +86,7 @@ TEST_F(PushSurveyTest, ApprovalSendsACheckedAnswerThenTheResultClosesAfterFourSe
 
     // Approved at 1'700'000'000: the step ends at 1'700'000'010.
     const auto stepEnd = std::chrono::sys_seconds(std::chrono::seconds(1'700'000'010));
-    for (const auto& t : {service->ticketRefAt(0), saved(0)}) {
+    for (const auto& t : {service->vault().TicketAt(0), saved(0)}) {
         EXPECT_EQ(t->PAT.State, parseurl::StateApproved);
         EXPECT_EQ(t->PAT.GenTime.Seconds, stepEnd);
     }
@@ -98,7 +98,7 @@ TEST_F(PushSurveyTest, DeclineIsSignedAndLeavesTheLastApprovalAlone)
     addPushAccount(server, "Push Org", "uid-1");
     parseurl::Time earlier;
     earlier.Seconds = std::chrono::sys_seconds(std::chrono::seconds(1'699'999'980));
-    service->ticketRefAt(0)->PAT.GenTime = earlier;
+    service->vault().TicketAt(0)->PAT.GenTime = earlier;
     server.Queue("uid-1", "s-1", "Login", kAsked);
     start();
     // The last approval lies in an earlier step: nothing to wait for but the
@@ -197,7 +197,7 @@ TEST_F(PushSurveyTest, ARecentApprovalMakesTheButtonsWaitForTheNextStep)
     addPushAccount(server, "Push Org", "uid-1");
     parseurl::Time stepEnd;
     stepEnd.Seconds = std::chrono::sys_seconds(std::chrono::seconds(1'700'000'020));
-    service->ticketRefAt(0)->PAT.GenTime = stepEnd;
+    service->vault().TicketAt(0)->PAT.GenTime = stepEnd;
     server.Queue("uid-1", "s-1", "Login", kAsked);
     start();
 
@@ -289,7 +289,7 @@ TEST_F(PushSurveyTest, ATicketLeftInTheShownStateHoldsBackEveryWindowUntilItsSer
     PushServer& b = newServer();
     addPushAccount(a, "Org A", "uid-a");
     addPushAccount(b, "Org B", "uid-b");
-    service->ticketRefAt(0)->PAT.State = parseurl::StateRequestShown;  // saved so by a past run
+    service->vault().TicketAt(0)->PAT.State = parseurl::StateRequestShown;  // saved so by a past run
     a.Queue("uid-a", "s-a", "Login A", kAsked);  // still listed
     b.Queue("uid-b", "s-b", "Login B", kAsked);
     start();
@@ -413,12 +413,12 @@ TEST_F(PushSurveyTest, StressFiveServersFiftyAccounts)
         nextPoll();
         ASSERT_LE(shownWindows().size(), 1u) << "round " << round;
         int shownState = 0;
-        for (const auto& item : service->Iter()) {
+        for (const auto& item : service->vault().Iter()) {
             shownState += item.Value->PAT.State == parseurl::StateRequestShown;
         }
         ASSERT_LE(shownState, 1) << "round " << round;
     }
-    EXPECT_EQ(service->ticketCount(), 50u);
+    EXPECT_EQ(service->vault().ticketCount(), 50u);
     ASSERT_TRUE(workersDoneExceptSurvey());
     EXPECT_EQ(savedTickets().size(), 50u);
 }

@@ -44,7 +44,7 @@ protected:
     // poll of every server to be handled.
     void start()
     {
-        ASSERT_TRUE(service->SaveTickets());
+        ASSERT_TRUE(service->vault().SaveTickets());
         showMain();
         settle();
     }
@@ -93,7 +93,7 @@ protected:
         return shown.front()->findChild<QLabel*>(name)->text();
     }
 
-    parseurl::StateAuthToken state(std::int64_t position) { return service->ticketRefAt(position)->PAT.State; }
+    parseurl::StateAuthToken state(std::int64_t position) { return service->vault().TicketAt(position)->PAT.State; }
 
     // The ticket as data.cfg holds it once every save under way is done.
     store::TicketRef saved(std::int64_t position)

@@ -48,9 +48,9 @@ void addAccount(app::Service& service, const char* issuer, const char* name, par
     t->Digits = 6;
     t->Totp.Period = 30;
     t->AT = std::move(at);
-    service.Lock();
-    service.Data.AddTicket(t);
-    service.Unlock();
+    service.vault().Change([&](store::UserData& data) {
+        data.AddTicket(t);
+    });
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
         // The main page is built before the push account is added, so no
         // survey starts asking its made-up server.
         auto window = mainWindow(service);
-        if (service.ticketCount() == 1) {
+        if (service.vault().ticketCount() == 1) {
             addAccount(service, "Example Corp", "anna", {"https://auth.example.org", "key", "mobileauth", "uid-1"});
         }
         const auto shown = service.checkPushtokenUID("https://auth.example.org", "uid-1");

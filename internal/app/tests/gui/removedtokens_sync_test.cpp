@@ -32,7 +32,7 @@ protected:
             t.AT.TokenUID = a.tokenUID;
             add(std::move(t));
         }
-        ASSERT_TRUE(service->SaveTickets());
+        ASSERT_TRUE(service->vault().SaveTickets());
     }
     // What start-up does after a right PIN.
     void unlocked()

@@ -23,7 +23,7 @@ protected:
 TEST_F(RemoveTokenTest, DismissChangesNothing)
 {
     addTotps(2);
-    ASSERT_TRUE(service->SaveTickets());
+    ASSERT_TRUE(service->vault().SaveTickets());
     const std::string file = fileText();
     showMain();
     askToDelete(0);

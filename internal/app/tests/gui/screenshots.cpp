@@ -28,6 +28,7 @@
 #include "i18n/i18n.h"
 #include "listshots.h"
 #include "tests/support/datahome.h"
+#include "tests/support/storefile.h"
 
 // The add-account pop-ups (addflow_screenshots.cpp).
 bool addFlowShots(app::Service& service, const QDir& folder);
@@ -110,7 +111,8 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
     QTest::keyClicks(child<QLineEdit>(window, "pinRepeatEntry"), "12345");
     ok &= save(window, folder, "set-pin-page.png");
 
-    const std::string stored = service.EncryptData("482916", app::salt).value_or("");
+    const auto json = service.vault().Read([](const store::UserData& data) { return testsupport::StoreJSON(data); });
+    const std::string stored = testsupport::FileText(json.dump(), "482916", app::salt).value_or("");
     window.SetContent(service.pinPage(&window, app::PinPageStartup, stored));
     ok &= save(window, folder, "pin-page.png");
 

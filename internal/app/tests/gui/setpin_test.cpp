@@ -136,16 +136,16 @@ TEST_F(SetPinTest, EnterInTheRepetitionSavesOnlyAValidPair)
 // (empty) store, while another PIN does not.
 TEST_F(SetPinTest, NewPinIsWrittenAndReadBackAfterRestart)
 {
-    service->Lock();
-    service->Data.Period = 180;
-    service->Unlock();
+    service->vault().Change([&](store::UserData& data) {
+        data.Period = 180;
+    });
     showSetPin(false);
     const QString pin = QString::fromUtf8("пароль");
     typeText("pinEntry", pin);
     typeText("pinRepeatEntry", pin);
     click("setPinOk");
     EXPECT_EQ(window->Content()->objectName(), "startPage");
-    EXPECT_EQ(service->pin, pin.toStdString());
+    EXPECT_TRUE(service->vault().PinInUseIs(pin.toStdString()));
     ASSERT_GT(dataFileSize(), 0u);
 
     service = std::make_unique<Service>(dir);
@@ -154,13 +154,13 @@ TEST_F(SetPinTest, NewPinIsWrittenAndReadBackAfterRestart)
     EXPECT_EQ(window->Content()->objectName(), "pinPage");
     tryPin("123456");
     EXPECT_NE(shownPopUp(), nullptr);
-    EXPECT_TRUE(service->pin.empty());
+    EXPECT_TRUE(service->vault().PinInUseIs(""));
     tryPin(pin);
     EXPECT_EQ(window->Content()->objectName(), "startPage");
-    EXPECT_EQ(service->pin, pin.toStdString());
-    service->RLock();
-    EXPECT_EQ(service->Data.Period, 180);
-    service->RUnlock();
+    EXPECT_TRUE(service->vault().PinInUseIs(pin.toStdString()));
+    service->vault().Change([&](store::UserData& data) {
+        EXPECT_EQ(data.Period, 180);
+    });
 }
 
 TEST_F(SetPinTest, LayoutsByMode)
@@ -240,8 +240,8 @@ TEST_F(SetPinTest, PinChangeWhoseSaveFailsKeepsTheOldPin)
     writeDataFile(stored);
     showPinPage(PinPageChange, stored);
     tryPin("111111");
-    ASSERT_EQ(service->pin, "111111");
-    service->SetFileReplacer([](const std::filesystem::path&, std::string_view) -> Status {
+    ASSERT_TRUE(service->vault().PinInUseIs("111111"));
+    service->vault().SetFileReplacer([](const std::filesystem::path&, std::string_view) -> Status {
         return global::Fail("disk full");
     });
     typeText("pinEntry", "222222");
@@ -249,7 +249,7 @@ TEST_F(SetPinTest, PinChangeWhoseSaveFailsKeepsTheOldPin)
     click("setPinOk");
     ASSERT_EQ(window->Content()->objectName(), "errorPage");
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "The new PIN code was not saved; the old one stays in force");
-    EXPECT_EQ(service->pin, "111111");
+    EXPECT_TRUE(service->vault().PinInUseIs("111111"));
 
     service = std::make_unique<Service>(dir);
     service->SetClock(clock);

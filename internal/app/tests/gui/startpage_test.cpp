@@ -23,7 +23,7 @@ TEST_F(StartPageTest, WithoutAccountsTheMainPageIsTheStartPage)
 
 TEST_F(StartPageTest, WithAccountsTheListIsShown)
 {
-    ASSERT_TRUE(service->DecryptData("135790", salt, storedText("135790", 2)));
+    ASSERT_TRUE(service->vault().OpenTickets("135790", storedText("135790", 2)));
     service->MainPage(window.get());
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
 }
@@ -46,7 +46,7 @@ TEST_F(StartPageTest, ChangePinFromTheMenu)
     EXPECT_EQ(count("setPinPage"), 1);
     click("backButton");
     EXPECT_EQ(window->Content()->objectName(), "startPage");
-    EXPECT_EQ(service->pin, "135790");
+    EXPECT_TRUE(service->vault().PinInUseIs("135790"));
 }
 
 TEST_F(StartPageTest, ChangePinWhenTheFileCannotBeReadShowsTheErrorPage)
