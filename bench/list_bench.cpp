@@ -42,7 +42,7 @@ void listRefresh(benchmark::State& state)
     service.MainPage(&window);
     // The ticks below run the clock on by many lock periods; the auto-lock
     // would put the PIN page in place of the list after the first few.
-    service.stopVerifyPassword();
+    service.autoLock.Stop();
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
@@ -52,7 +52,7 @@ void listRefresh(benchmark::State& state)
     }
     auto* list = window.findChild<app::AccountList*>("accountList");
     state.counters["cards"] = static_cast<double>(list ? list->CardsBuilt() : 0);
-    service.stopUpdateList();
+    service.accountsScreen.Leave();
 }
 
 BENCHMARK(listRefresh)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -300,10 +300,10 @@ void Service::getOtp(std::string link, QPointer<Window> window, std::stop_token 
             return;
         }
         // The first account replaces the start page by the main page.
-        if (vault_.Iter().size() < 2) {
+        if (vault_.ticketCount() < 2) {
             MainPage(w);
-        } else if (updatePageWithList) {
-            updatePageWithList();
+        } else {
+            refreshAccounts(w);
         }
     });
 }

@@ -11,6 +11,7 @@
 #include "app/core/service.h"
 #include "app/shell/guithread.h"
 #include "app/shell/widgets.h"
+#include "app/shell/window.h"
 
 namespace app {
 namespace {
@@ -35,7 +36,7 @@ void fillCard(Service& service, std::int64_t position, AccountCard* card)
 
 }  // namespace
 
-QWidget* Service::otpList(QLabel* label, Window* window)
+QWidget* Service::otpList(Window* window)
 {
     auto* list = new AccountList([this] { return static_cast<std::int64_t>(vault_.ticketCount()); },
                                  [this, window](AccountList* owner) {
@@ -47,15 +48,9 @@ QWidget* Service::otpList(QLabel* label, Window* window)
     list->setObjectName("accountList");
     list->setAccessibleName(translated("listotp.accounts"));
 
-    stopUpdateList = updateList(list);
-    updatePageWithList = [this, list = QPointer<AccountList>(list), label = QPointer<QLabel>(label)] {
-        if (list) {
-            list->Refresh();
-        }
-        if (label) {
-            updateLabel(label);
-        }
-    };
+    // Built after the accounts came on screen (MainPage), so the redraw ends
+    // with this showing of them.
+    accountsScreen.OnLeave(updateList(list));
     return list;
 }
 
@@ -74,6 +69,21 @@ std::function<void()> Service::updateList(AccountList* list)
     // timer.
     QObject::connect(list, &QObject::destroyed, [timer] { timer->Stop(); });
     return [timer] { timer->Stop(); };
+}
+
+void Service::refreshAccounts(Window* window)
+{
+    // The page shown now only: a replaced page waits for its deletion.
+    QWidget* page = window->Content();
+    if (page == nullptr) {
+        return;
+    }
+    if (auto* list = page->findChild<AccountList*>("accountList")) {
+        list->Refresh();
+    }
+    if (auto* label = page->findChild<QLabel*>("countLabel")) {
+        updateLabel(label);
+    }
 }
 
 void Service::updateLabel(QLabel* label)

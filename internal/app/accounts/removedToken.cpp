@@ -31,17 +31,13 @@ Removal eraseTicket(Service& service, FindPosition findPosition)
     });
 }
 
-// The main page goes with its last account: its countdown, list refresh and
-// survey workers end, whatever page comes next. (leaveMainPage does this
-// only while tickets are left, which is no longer the case here.)
+// The main page goes with its last account: its countdown and survey
+// workers end, whatever page comes next (the list's redraw ends with the
+// list). leaveMainPage does this only while tickets are left, which is no
+// longer the case here.
 void leaveEmptiedMainPage(Service& service)
 {
-    if (service.stopVerifyPassword) {
-        service.stopVerifyPassword();
-    }
-    if (service.stopUpdateList) {
-        service.stopUpdateList();
-    }
+    service.autoLock.Stop();
     service.stopPushSurvey();
 }
 
@@ -64,8 +60,8 @@ void showOutcome(Service& service, const Removal& removal, const Status& saved, 
     }
     if (removal.nowEmpty) {
         service.MainPage(window);
-    } else if (service.updatePageWithList) {
-        service.updatePageWithList();
+    } else {
+        service.refreshAccounts(window);
     }
 }
 

@@ -162,14 +162,9 @@ public:
     // from any thread.
     PushSurvey& pushSurvey();
 
-    // Set by the main page each time it is built; each is safe to call more
-    // than once.
-    std::function<void()> stopUpdateList;
-    std::function<void()> stopVerifyPassword;
-    std::function<void()> updatePageWithList;
-    // The accounts leave the screen (see AccountsScreen); when the store
-    // holds tickets, stops the auto-lock countdown, then the list refresh,
-    // then tells every survey worker to end.
+    // The accounts leave the screen (see AccountsScreen), which ends the list
+    // refresh; when the store holds tickets, also stops the auto-lock
+    // countdown and tells every survey worker to end.
     void leaveMainPage();
     // Whether the accounts are on screen and whether the program is locked;
     // MainPage shows the lock page instead while it is.
@@ -215,12 +210,16 @@ public:
 
     // --- account list (accounts/listOTp.cpp, accounts/cardOtp.cpp) ---------
 
-    // The scrolling list of account cards; sets stopUpdateList and
-    // updatePageWithList. `label` is the count label under it.
-    QWidget* otpList(QLabel* label, Window* window);
+    // The scrolling list of account cards. Its once-a-second redraw ends
+    // when the accounts leave the screen or the list goes.
+    QWidget* otpList(Window* window);
     // Starts the list's once-a-second redraw on the service clock; returns
     // its stop, which is safe to call more than once and from any thread.
     std::function<void()> updateList(AccountList* list);
+    // Redraws the account list and its count label in `window` at once,
+    // after the store changed; nothing when the window shows another page.
+    // GUI thread.
+    void refreshAccounts(Window* window);
     // "Count: N" into the count label.
     void updateLabel(QLabel* label);
     // Fills `card` for the ticket at `position`: which buttons it shows, their
@@ -329,16 +328,16 @@ public:
     std::int64_t savePeriod(std::string_view label) const;
     // The label of the current Period in the current language.
     std::string choiseLabel();
-    // Starts the auto-lock countdown, ending the one before, and makes
-    // stopVerifyPassword its stop. When it runs out the window shows the
-    // PIN entry page in locked mode; the lock hides `menu`.
+    // Starts the auto-lock countdown, ending the one before (autoLock.Stop()
+    // ends it). When it runs out the window shows the PIN entry page in
+    // locked mode; the lock hides `menu`.
     void verifyPassword(QMenu* menu, Window* window);
     // Locks: the PIN entry page in locked mode, or the error page when
     // data.cfg cannot be read, whose back arrow tries again. `menu` (may be
     // null) is hidden.
     void lockApplication(QMenu* menu, Window* window);
-    // The countdown started last; stopVerifyPassword stops it, from any
-    // thread and as often as it likes.
+    // The countdown started last; its Stop may come from any thread, as
+    // often as it likes.
     AutoLock autoLock;
 
     // --- language page (settings/selectLanguagePage.cpp) --------------------

@@ -25,7 +25,7 @@ namespace app {
 //   page may have been replaced meanwhile.
 // - A window kept in a map that tasks read (the login-request pop-ups per
 //   server) is kept as a QPointer, so a task never finds a dangling one.
-// - Page callbacks (button actions, stopUpdateList and the like) run on the
+// - Page callbacks (button actions, the list refresh and the like) run on the
 //   GUI thread; a task that needs one posts it there.
 class Workers {
 public:

@@ -21,14 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The value of stopVerifyPassword: it stops whichever countdown runs at the
-// moment. Once set it is never replaced, so any thread may call it while the
-// GUI thread starts the next countdown.
-struct StopAutoLock {
-    AutoLock* autoLock;
-    void operator()() const { autoLock->Stop(); }
-};
-
 // What the lock acts on: the main page's settings menu, which may be gone by
 // then, and the window.
 struct LockTarget {
@@ -103,9 +95,6 @@ void Service::verifyPassword(QMenu* menu, Window* window)
 {
     auto run = std::make_shared<AutoLockRun>(currentPeriod(*this));
     autoLock.Replace(run);
-    if (!stopVerifyPassword.target<StopAutoLock>()) {
-        stopVerifyPassword = StopAutoLock{&autoLock};
-    }
 
     auto target = std::make_shared<const LockTarget>(LockTarget{menu, window});
     // The ticks come on the timer's thread and are handed to the GUI thread.

@@ -109,12 +109,7 @@ void Service::leaveMainPage()
     if (vault_.ticketCount() == 0) {
         return;
     }
-    if (stopVerifyPassword) {
-        stopVerifyPassword();
-    }
-    if (stopUpdateList) {
-        stopUpdateList();
-    }
+    autoLock.Stop();
     stopPushSurvey();
 }
 

@@ -60,7 +60,7 @@ void Service::MainPage(Window* window)
     updateLabel(label);
     authSurvey(window);
     QMenu* menu = settingMenu(window);
-    QWidget* list = otpList(label, window);
+    QWidget* list = otpList(window);
     QToolBar* bar = toolBar(menu, window);
 
     auto* page = new QWidget;

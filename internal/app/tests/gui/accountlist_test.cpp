@@ -168,15 +168,16 @@ TEST_F(ListTest, CountLabelCountsTheTickets)
     EXPECT_EQ(find<QLabel>("countLabel")->text(), "Count: 3");
 }
 
-TEST_F(ListTest, StopUpdateListTwiceIsHarmless)
+TEST_F(ListTest, LeavingTheAccountsStopsTheListRefreshOnce)
 {
     add(totp("Bank", "alice"));
     showMain();
     const QString before = title(0);
-    // The main page runs the list refresh and the auto-lock countdown.
+    // The main page runs the list refresh and the auto-lock countdown; the
+    // accounts leaving the screen (twice: harmless) end the refresh only.
     const std::size_t running = clock->Pending();
-    service->stopUpdateList();
-    service->stopUpdateList();
+    service->accountsScreen.Leave();
+    service->accountsScreen.Leave();
     EXPECT_EQ(clock->Pending(), running - 1);
     advance(30s);  // a new time step: a running refresh would show a new code
     EXPECT_EQ(title(0), before);

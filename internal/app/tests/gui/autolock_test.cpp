@@ -22,11 +22,6 @@ using AutoLockTest = MainPageTest;
 // page back with a fresh countdown.
 TEST_F(AutoLockTest, LocksAfterTheDefaultPeriod)
 {
-    int listStops = 0;
-    service->stopUpdateList = [&listStops, original = service->stopUpdateList] {
-        ++listStops;
-        original();
-    };
     WorkFlags& flags = service->pushSurvey().workFlags();
     flags.Set("https://push.example", true);
 
@@ -36,7 +31,8 @@ TEST_F(AutoLockTest, LocksAfterTheDefaultPeriod)
     ASSERT_TRUE(onLockPage());
     EXPECT_EQ(find<QLabel>("toolbarTitle")->text(), "Checking application PIN code");
     EXPECT_EQ(count("backButton"), 0);
-    EXPECT_EQ(listStops, 1);
+    // Nothing of the main page runs on: no list refresh, no countdown.
+    EXPECT_EQ(clock->Pending(), 0u);
     EXPECT_FALSE(flags.Get("https://push.example"));
     EXPECT_FALSE(service->autoLock.Running());
     // The accounts stay loaded and the PIN in use stays.
@@ -45,8 +41,8 @@ TEST_F(AutoLockTest, LocksAfterTheDefaultPeriod)
 
     // Stopping the ended countdown does nothing, and nothing locks again
     // while the lock page is shown: what the user typed stays.
-    service->stopVerifyPassword();
-    service->stopVerifyPassword();
+    service->autoLock.Stop();
+    service->autoLock.Stop();
     typeText("pinEntry", "4829");
     advance(600s);
     EXPECT_EQ(entry()->text(), "4829");

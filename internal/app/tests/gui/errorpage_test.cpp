@@ -150,23 +150,21 @@ TEST_F(ErrorPageTest, BackDestinationReplacesTheMainPage)
 
 TEST_F(ErrorPageTest, LeavingTheMainPageStopsItsActivitiesOnlyWithTickets)
 {
-    std::vector<std::string> stops;
-    service->stopVerifyPassword = [&] { stops.push_back("countdown"); };
-    service->stopUpdateList = [&] { stops.push_back("list"); };
+    service->verifyPassword(nullptr, window.get());
     WorkFlags& flags = service->pushSurvey().workFlags();
     flags.Set("https://a.example", true);
     flags.Set("https://b.example", true);
 
     service->errorPage(true, "t", std::nullopt, {}, window.get());
-    EXPECT_TRUE(stops.empty()) << "no ticket, nothing was started";
+    EXPECT_TRUE(service->autoLock.Running()) << "no ticket, nothing was started";
     EXPECT_TRUE(flags.Get("https://a.example"));
 
     addTicket();
     service->errorPage(false, "t", std::nullopt, {}, window.get());
-    EXPECT_TRUE(stops.empty()) << "the flag is clear";
+    EXPECT_TRUE(service->autoLock.Running()) << "the flag is clear";
 
     service->errorPage(true, "t", std::nullopt, {}, window.get());
-    EXPECT_EQ(stops, (std::vector<std::string>{"countdown", "list"}));
+    EXPECT_FALSE(service->autoLock.Running());
     for (const auto& [address, run] : flags.Snapshot()) {
         EXPECT_FALSE(run) << address;
     }

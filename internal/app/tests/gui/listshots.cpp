@@ -72,7 +72,7 @@ bool shotsIn(const char* language, const std::shared_ptr<app::ManualClock>& cloc
     window.show();
     service.MainPage(&window);
     addPushAccounts(service);
-    service.updatePageWithList();
+    service.refreshAccounts(&window);
     settle();
     // The HOTP card after a press: its code and the resting button.
     auto* list = window.findChild<app::AccountList*>("accountList");
@@ -83,7 +83,7 @@ bool shotsIn(const char* language, const std::shared_ptr<app::ManualClock>& cloc
     QTest::mouseClick(list->CardAt(0)->deleteButton, Qt::LeftButton);
     ok &= save(window, folder, QString("delete-question-%1.png").arg(language));
 
-    service.stopUpdateList();
+    service.accountsScreen.Leave();
     window.SetContent(nullptr);
     settle();
     return ok;

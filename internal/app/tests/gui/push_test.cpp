@@ -384,7 +384,7 @@ TEST_F(PushSurveyTest, StressFiveServersFiftyAccounts)
     start();
     // Six hundred seconds pass: the auto-lock, which a login window no
     // longer holds off, would end the survey after two minutes.
-    service->stopVerifyPassword();
+    service->autoLock.Stop();
     int sessions = 0;
     for (int round = 0; round < 200; ++round) {
         auto& server = *servers[random() % servers.size()];
