@@ -36,8 +36,8 @@ std::string expectedHmac(std::string_view message, std::string_view key)
     unsigned int size = 0;
     static const unsigned char kEmpty = 0;
     const unsigned char* keyBytes = key.empty() ? &kEmpty : reinterpret_cast<const unsigned char*>(key.data());
-    if (HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
-             message.size(), mac, &size) == nullptr) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+    if (HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()), bytes, message.size(), mac, &size) == nullptr) {
         ADD_FAILURE() << "libcrypto refused the HMAC";
         return {};
     }

@@ -152,7 +152,8 @@ TEST_F(DialogTest, PartsFitWithoutOverlapping)
         EXPECT_GT(rectIn(content, box).top(), rectIn(title, box).bottom()) << "the content comes after the title";
         if (c.size == QSize(1, 1)) {
             // As far as the window has room.
-            EXPECT_EQ(dialog->Panel()->size(), dialog->MinSize().boundedTo(window->size())) << "shrunk as far as it goes";
+            EXPECT_EQ(dialog->Panel()->size(), dialog->MinSize().boundedTo(window->size()))
+                << "shrunk as far as it goes";
         }
         delete dialog;
     }

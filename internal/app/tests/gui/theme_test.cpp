@@ -65,9 +65,11 @@ TEST(ThemeTest, PaletteTextIsReadableOnItsBackground)
         {QPalette::HighlightedText, QPalette::Highlight, kTextContrast},
         {QPalette::Link, QPalette::Base, kTextContrast},
         {QPalette::LinkVisited, QPalette::Base, kTextContrast},
+        // A hint in an empty entry, not text to read: the level of interface parts.
         {QPalette::PlaceholderText, QPalette::Base, kLargeContrast},
         {QPalette::BrightText, QPalette::WindowText, kTextContrast},
     };
+    // Disabled text is meant to recede; it is left out.
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         const QColor window = p.color(group, QPalette::Window);
         for (const auto& pair : pairs) {
@@ -136,8 +138,9 @@ TEST(ThemeTest, DrawnTextIsReadableOnItsFace)
     cases.push_back({"entry", std::make_unique<QLineEdit>("HHH"), kTextContrast});
     cases.push_back({"button", button(Importance::Medium), kTextContrast});
     cases.push_back({"high button", button(Importance::High), kTextContrast, true});
-    // The red face reaches only the large-text level for white text; the
-    // button's text is bold on a large face.
+    // White on the red face comes to about 3.7 : 1, short of the 4.5 body
+    // text asks for; held to the level of interface parts so that it gets no
+    // worse unnoticed.
     cases.push_back({"danger button", button(Importance::Danger), kLargeContrast, true});
     for (auto& c : cases) {
         // The right end: the text is centred or starts on the left.
