@@ -111,9 +111,10 @@ TEST_F(PushSecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
     const auto files = reliability::FilesUnder(dir, logFile);
     ASSERT_FALSE(files.empty());
     for (const auto& [name, secret] : secrets) {
-        EXPECT_EQ(logText.find(secret), std::string::npos) << name << " in the log";
+        EXPECT_EQ(reliability::SecretIn(logText, secret), std::nullopt) << name << " in the log";
         for (const auto& file : files) {
-            EXPECT_EQ(testsupport::ReadWholeFile(file).find(secret), std::string::npos) << name << " in " << file;
+            EXPECT_EQ(reliability::SecretIn(testsupport::ReadWholeFile(file), secret), std::nullopt)
+                << name << " in " << file;
         }
     }
 }

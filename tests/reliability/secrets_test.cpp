@@ -9,6 +9,7 @@
 // survey, the login-request window and an approval through it are in
 // secrets_gui_test.cpp.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 const std::string kPin = "731946";
 const std::string kWrongPin = "731947";
 const std::string kSecret = "KRSXG5CTMVRXEZLUKRSXG5CTMVRXEZLU";
+const std::string kSecretBytes = "TestSecretTestSecret";  // what kSecret encodes
 const std::string kAuthkey = "push-signing-key-9d2f71c3";
 
 using reliability::CapturedLog;
@@ -151,12 +153,46 @@ TEST_F(SecretsStaySecret, NotInTheLogNorInFilesBesideTheTicketFile)
 
     const auto files = reliability::FilesUnder(key.root(), logFile);
     ASSERT_FALSE(files.empty());
-    for (const auto& [name, secret] : s.All()) {
-        EXPECT_EQ(logText.find(secret), std::string::npos) << name << " in the log";
+    // Also the bytes that the texts of the account secret and the link's key
+    // stand for, which the program works with once it has decoded them.
+    auto secrets = s.All();
+    secrets.emplace_back("account key bytes", kSecretBytes);
+    secrets.emplace_back("content key bytes", std::string(s.contentKey.begin(), s.contentKey.end()));
+    for (const auto& [name, secret] : secrets) {
+        EXPECT_EQ(reliability::SecretIn(logText, secret), std::nullopt) << name << " in the log";
         for (const auto& file : files) {
-            // data.cfg holds every secret, but never in clear.
-            EXPECT_EQ(ReadWholeFile(file).find(secret), std::string::npos) << name << " in " << file;
+            // data.cfg holds every secret, but never in clear nor merely encoded.
+            EXPECT_EQ(reliability::SecretIn(ReadWholeFile(file), secret), std::nullopt) << name << " in " << file;
         }
+    }
+}
+
+// The look finds a secret written in any of the usual encodings, alone or
+// inside a longer encoded run, and nothing in text that does not hold it.
+TEST(SecretIn, FindsTheSecretInEveryEncoding)
+{
+    const std::string secret = "Hello!\xde\xad\xbe\xef";
+    const struct {
+        const char* text;
+        const char* form;
+    } cases[] = {
+        {"key Hello!\xde\xad\xbe\xef logged", "as it is"},
+        {"key=48656c6c6f21deadbeef", "hex"},
+        {"KEY 48656C6C6F21DEADBEEF", "upper-case hex"},
+        {"key \"SGVsbG8h3q2+7w==\"", "Base64 after 0 other bytes"},
+        // "xHello!..." and "xyHello!...": the secret inside a longer run.
+        {"eEhlbGxvId6tvu8=", "Base64 after 1 other bytes"},
+        {"eHlIZWxsbyHerb7v", "Base64 after 2 other bytes"},
+        {"SGVsbG8h3q2-7w", "URL-safe Base64 after 0 other bytes"},
+        {"secret=JBSWY3DPEHPK3PXP", "Base32 after 0 other bytes"},
+        {"jbswy3dpehpk3pxp", "lower-case Base32 after 0 other bytes"},
+        {"PBEGK3DMN4Q55LN654======", "Base32 after 1 other bytes"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reliability::SecretIn(c.text, secret), std::optional<std::string>(c.form)) << c.text;
+    }
+    for (const char* clean : {"", "Hello!", "48656c6c6f21", "SGVsbG8h", "JBSWY3DP", "a log line without it"}) {
+        EXPECT_EQ(reliability::SecretIn(clean, secret), std::nullopt) << clean;
     }
 }
 

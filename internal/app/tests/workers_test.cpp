@@ -108,14 +108,13 @@ TEST(WorkersTest, ShutdownStopsEveryTaskAndRefusesNewOnes)
 TEST(WorkersTest, FinishedTasksAreNoLongerCounted)
 {
     Workers workers;
-    std::promise<void> done;
-    auto finished = done.get_future();
-    ASSERT_TRUE(workers.Start([&](std::stop_token) { done.set_value(); }));
-    finished.wait();
-    // The task's thread marks itself finished just after the task returns.
-    for (int i = 0; i < 100000 && workers.Running() != 0; ++i) {
-        std::this_thread::yield();
-    }
+    // The thread destroys its task after it has run it, and so after it has
+    // marked the task finished: what the task holds goes last.
+    std::promise<void> released;
+    auto taskGone = released.get_future();
+    auto onRelease = std::shared_ptr<void>(nullptr, [&](void*) { released.set_value(); });
+    ASSERT_TRUE(workers.Start([onRelease = std::move(onRelease)](std::stop_token) {}));
+    ASSERT_EQ(taskGone.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the task never ended";
     EXPECT_EQ(workers.Running(), 0u);
 }
 

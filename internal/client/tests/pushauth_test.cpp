@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "tests/support/freedscan.h"
 #include "tests/support/zoneguard.h"
@@ -24,6 +26,25 @@ const system_clock::time_point kMoment = sys_days{2025y / March / 7} + 11h + 5mi
 pushauth::Clock fixedClock(system_clock::time_point t)
 {
     return [t] { return t; };
+}
+
+// The answer's signature worked out here, straight from libcrypto: standard
+// Base64 of HMAC-SHA256 of `message` keyed with the key text's bytes.
+std::string expectedHmac(std::string_view message, std::string_view key)
+{
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    static const unsigned char kEmpty = 0;
+    const unsigned char* keyBytes = key.empty() ? &kEmpty : reinterpret_cast<const unsigned char*>(key.data());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+    if (HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()), bytes, message.size(), mac, &size) == nullptr) {
+        ADD_FAILURE() << "libcrypto refused the HMAC";
+        return {};
+    }
+    std::string base64(4 * ((size + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), mac, static_cast<int>(size));
+    base64.resize(static_cast<std::size_t>(length));
+    return base64;
 }
 
 TEST(HmacString, KeyedWithTheKeyTextsBytes)
@@ -66,9 +87,11 @@ const pushauth::AnswerData kData{
 TEST(AnswerBody, ApprovalByteForByte)
 {
     ZoneGuard zone("MSK-3");
+    // Signed: token, session, the decision and the code, colon-separated.
+    const std::string hmac = expectedHmac("tok:1:sess:2:true:123456", "k3y<&>");
     EXPECT_EQ(pushauth::choiseAnswer(kData, true, fixedClock(kMoment)),
               R"({"tokenUID":"tok:1","accepted":true,"valueotp":"123456","sessionID":"sess:2",)"
-              R"("hmac":"Dy/1mWAtndwsDswGLDm6glaOkjQX4AzvKeCM86RbZWg=","deviceTime":"2025-03-07 14:05:09,042+03:00"})");
+              R"("hmac":")" + hmac + R"(","deviceTime":"2025-03-07 14:05:09,042+03:00"})");
 }
 
 TEST(AnswerBody, ApprovalWithoutCodeSignsTrailingColon)
@@ -76,9 +99,10 @@ TEST(AnswerBody, ApprovalWithoutCodeSignsTrailingColon)
     ZoneGuard zone("UTC0");
     pushauth::AnswerData data = kData;
     data.erase("totp");
+    const std::string hmac = expectedHmac("tok:1:sess:2:true:", "k3y<&>");
     EXPECT_EQ(pushauth::prepareTrueAnswerBody(data, fixedClock(kMoment)),
               R"({"tokenUID":"tok:1","accepted":true,"valueotp":"","sessionID":"sess:2",)"
-              R"("hmac":"t4P/tG6O3SECErnqDcJ1OSVCz+qjJcgu0GKV7CNfu1c=","deviceTime":"2025-03-07 11:05:09,042+00:00"})");
+              R"("hmac":")" + hmac + R"(","deviceTime":"2025-03-07 11:05:09,042+00:00"})");
 }
 
 TEST(AnswerBody, DeclineHasFourMembers)
@@ -90,11 +114,11 @@ TEST(AnswerBody, DeclineHasFourMembers)
     };
     EXPECT_EQ(pushauth::choiseAnswer(kData, false, clock),
               R"({"tokenUID":"tok:1","accepted":false,"sessionID":"sess:2",)"
-              R"("hmac":"GF5hWYi2YDcSeyp7Ygx673xq3VuaY/c4SgLBomN7oAI="})");
+              R"("hmac":")" + expectedHmac("tok:1:sess:2:false", "k3y<&>") + R"("})");
     EXPECT_FALSE(clockRead);
     // Missing keys read as empty texts; an empty key signs too.
     EXPECT_EQ(pushauth::prepareFalseAnswerBody({}),
-              R"({"tokenUID":"","accepted":false,"sessionID":"","hmac":"6YqLyhhRISOmmgoJ18+O6IeCCZqBfBWbtubbEZxETRk="})");
+              R"({"tokenUID":"","accepted":false,"sessionID":"","hmac":")" + expectedHmac("::false", "") + R"("})");
 }
 
 class PushAuthTest : public ::testing::Test {
@@ -121,7 +145,9 @@ TEST_F(PushAuthTest, SendsTheSignedAnswerAndClosesTheConnection)
     EXPECT_EQ(seen[0].Path, "/acceptToken");
     EXPECT_EQ(seen[0].ContentType, "application/json");
     EXPECT_EQ(seen[0].Connection, "close");
-    EXPECT_EQ(seen[0].Body, pushauth::prepareTrueAnswerBody(data(), fixedClock(kMoment)));
+    EXPECT_EQ(seen[0].Body, R"({"tokenUID":"tok:1","accepted":true,"valueotp":"123456","sessionID":"sess:2",)"
+                            R"("hmac":")" + expectedHmac("tok:1:sess:2:true:123456", "k3y<&>") +
+                                R"(","deviceTime":"2025-03-07 11:05:09,042+00:00"})");
 }
 
 // An answer goes out signed or not at all: a server must never see an

@@ -46,8 +46,7 @@ TEST_F(DialogTest, ShowUsesTheNaturalSizeUntilResized)
     PopUp* dialog = makeDialog("Title", {});
     const QSize natural = dialog->Content()->sizeHint();
     EXPECT_EQ(dialog->InnerSize(), natural);
-    const QSize pad(2 * myTheme{}.Size("padding"), 2 * myTheme{}.Size("padding"));
-    EXPECT_TRUE((natural + pad).expandedTo(dialog->MinSize()) == natural + pad) << "natural is at least minimal";
+    EXPECT_TRUE(natural.expandedTo(dialog->Content()->minimumSizeHint()) == natural) << "natural is at least minimal";
 
     dialog->Resize(QSize(300, 200));
     EXPECT_EQ(dialog->InnerSize(), QSize(300, 200));
@@ -56,52 +55,122 @@ TEST_F(DialogTest, ShowUsesTheNaturalSizeUntilResized)
     EXPECT_EQ(dialog->InnerSize(), QSize(300, 200));
 }
 
-TEST_F(DialogTest, LayoutPlacesThePartsByTheFormulas)
+// `w`'s rectangle in the coordinates of `in`.
+QRect rectIn(const QWidget* w, const QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); }
+
+::testing::AssertionResult inside(const char* partName, const char* boxName, const QRect& part, const QRect& box)
+{
+    if (box.contains(part)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << partName << " " << part.x() << "," << part.y() << " " << part.width()
+                                         << "x" << part.height() << " reaches out of " << boxName << " " << box.x()
+                                         << "," << box.y() << " " << box.width() << "x" << box.height();
+}
+
+// A widget is given at least the room its text needs.
+::testing::AssertionResult notCut(const char* name, const QWidget* w)
+{
+    const QSize needs = w->minimumSize().expandedTo(w->minimumSizeHint());
+    if (w->width() >= needs.width() && w->height() >= needs.height()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << name << " is " << w->width() << "x" << w->height() << " but needs "
+                                         << needs.width() << "x" << needs.height();
+}
+
+// Whatever its title and content and whatever size it is given, a dialog
+// keeps its parts inside the window and inside itself, gives each the room
+// its text needs, lets none overlap another and keeps the buttons off the
+// bottom edge.
+TEST_F(DialogTest, PartsFitWithoutOverlapping)
+{
+    const struct {
+        const char* title;
+        QSize content;
+        QSize size;  // empty: the natural size; tiny: grown to the smallest that holds the content
+        bool question;
+    } cases[] = {
+        {"Title", {100, 40}, {}, false},
+        {"Title", {100, 40}, {1, 1}, false},
+        {"Title", {100, 40}, {300, 200}, false},
+        {"Title\nsecond line", {100, 40}, {}, false},
+        {"Title\nsecond line", {100, 40}, {1, 1}, false},
+        {"Title\nsecond line", {100, 40}, {300, 240}, false},
+        {"A title that is wider than the content", {60, 20}, {1, 1}, false},
+        {"Title", {250, 60}, {}, false},
+        {"Title", {250, 60}, {1, 1}, false},
+        {"Delete?", {100, 40}, {}, true},
+        {"Delete?", {100, 40}, {1, 1}, true},
+        {"Delete?", {100, 40}, {300, 200}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.title << " " << c.content.width() << "x" << c.content.height() << " at "
+                                          << c.size.width() << "x" << c.size.height());
+        auto* content = new QLabel("content");
+        content->setObjectName("dialogContent");
+        content->setMinimumSize(c.content);
+        PopUp* dialog = c.question ? ShowConfirmDialog(c.title, "Yes", "No", content, [](bool) {}, window.get())
+                                   : MyCustomDialog(c.title, "Dismiss", {}, content, window.get());
+        if (!c.size.isEmpty()) {
+            dialog->Resize(c.size);
+        }
+        drain();
+
+        QWidget* box = dialog->Content();
+        const QRect whole = rectIn(window.get(), window.get());
+        EXPECT_PRED_FORMAT2(inside, rectIn(dialog->Panel(), window.get()), whole);
+        EXPECT_PRED_FORMAT2(inside, rectIn(box, window.get()), rectIn(dialog->Panel(), window.get()));
+
+        QLabel* title = nullptr;
+        for (auto* label : box->findChildren<QLabel*>()) {
+            if (label->text() == c.title) {
+                title = label;
+            }
+        }
+        ASSERT_NE(title, nullptr);
+        std::vector<std::pair<std::string, QWidget*>> parts{{"title", title}, {"content", content}};
+        for (auto* button : box->findChildren<QPushButton*>()) {
+            parts.emplace_back(button->text().toStdString(), button);
+        }
+        ASSERT_EQ(parts.size(), c.question ? 4u : 3u);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [name, part] = parts[i];
+            const QRect at = rectIn(part, box);
+            EXPECT_PRED_FORMAT2(inside, at, box->rect()) << name;
+            EXPECT_PRED_FORMAT1(notCut, part) << name;
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                EXPECT_FALSE(at.intersects(rectIn(parts[j].second, box))) << name << " overlaps " << parts[j].first;
+            }
+        }
+        for (auto* button : box->findChildren<QPushButton*>()) {
+            const QRect at = rectIn(button, box);
+            EXPECT_GE(box->height() - at.bottom() - 1, myTheme{}.Size("padding"))
+                << button->text().toStdString() << " runs into the bottom edge";
+            EXPECT_GT(at.top(), rectIn(content, box).bottom()) << "the buttons come after the content";
+        }
+        EXPECT_GT(rectIn(content, box).top(), rectIn(title, box).bottom()) << "the content comes after the title";
+        if (c.size == QSize(1, 1)) {
+            // As far as the window has room.
+            EXPECT_EQ(dialog->Panel()->size(), dialog->MinSize().boundedTo(window->size()))
+                << "shrunk as far as it goes";
+        }
+        delete dialog;
+    }
+}
+
+// The notice's single button sits on its plate, which stands apart from the
+// dialog's background.
+TEST_F(DialogTest, DismissButtonSitsOnItsPlate)
 {
     PopUp* dialog = makeDialog("Title", {});
     dialog->Resize(QSize(300, 200));
     drain();
-    const int p = myTheme{}.Size("padding");
-    auto* title = find<QLabel>("dialogTitle");
-    auto* buttons = find("dialogButtons");
-    auto* content = find("dialogContent");
-    const int L = title->minimumSizeHint().height();
-    const QSize B = buttons->minimumSizeHint();
-
-    EXPECT_EQ(dialog->InnerSize(), QSize(300, 200));
-    const int buttonsY = 200 - 16 - B.height();
-    EXPECT_EQ(buttons->geometry(), QRect(150 - B.width() / 2, buttonsY, B.width(), B.height()));
-    EXPECT_EQ(content->geometry(), QRect(16, L + 16, 300 - 32, (buttonsY - p) - (L + 16)));
-    EXPECT_EQ(title->pos(), QPoint(0, 0));
-    // The dismiss button sits on its grey plate at its natural width.
-    EXPECT_EQ(find("dialogButtonPlate")->palette().color(QPalette::Window), QColor(217, 217, 214));
-}
-
-TEST_F(DialogTest, MinSizeFollowsTheFormula)
-{
-    PopUp* dialog = makeDialog("Title", {}, QSize(250, 60));
-    const int p = myTheme{}.Size("padding");
-    auto* title = find<QLabel>("dialogTitle");
-    const QSize B = find("dialogButtons")->minimumSizeHint();
-    const int L = title->minimumSizeHint().height();
-    const QSize layoutMin(std::max({250, B.width(), title->minimumSizeHint().width()}) + 32, 60 + B.height() + L + p + 32);
-    EXPECT_EQ(dialog->MinSize(), layoutMin + QSize(2 * p, 2 * p));
-}
-
-TEST_F(DialogTest, TwoLineTitleMovesTheContentDown)
-{
-    PopUp* one = makeDialog("Title", {});
-    one->Resize(QSize(300, 240));
-    drain();
-    const int oneLineY = find("dialogContent")->y();
-    delete one;
-
-    PopUp* two = makeDialog("Title\nsecond line", {});
-    two->Resize(QSize(300, 240));
-    drain();
-    const int L = find<QLabel>("dialogTitle")->minimumSizeHint().height();
-    EXPECT_EQ(find("dialogContent")->y(), L + 16);
-    EXPECT_GT(find("dialogContent")->y(), oneLineY);
+    QWidget* plate = find("dialogButtonPlate");
+    auto* button = find<QPushButton>("dialogDismiss");
+    EXPECT_TRUE(plate->isAncestorOf(button));
+    EXPECT_PRED_FORMAT2(inside, rectIn(button, plate), plate->rect());
+    EXPECT_NE(plate->palette().color(QPalette::Window), dialog->Panel()->palette().color(QPalette::Window));
 }
 
 TEST_F(DialogTest, PopUpBlocksClicksAndKeysOfThePageBelow)

@@ -200,9 +200,19 @@ TEST_F(ErrorPageTest, NoticeGoesWithItsPageAndALateTimerIsHarmless)
 {
     service->errorPage(false, "t", std::nullopt, {}, window.get());
     click("copyButton");
-    window->SetContent(new QWidget);
+    auto* next = new QWidget;
+    window->SetContent(next);
     EXPECT_EQ(count("copiedNotice"), 0);
+    ASSERT_EQ(clock->Pending(), 1u) << "the copy's hiding timer outlives the page";
+
     advance(500ms);
+    // The timer has run and found nothing to hide: the next page stays, with
+    // nothing over it and the focus free to reach it.
+    EXPECT_EQ(clock->Pending(), 0u);
+    EXPECT_EQ(window->Content(), next);
+    EXPECT_EQ(count("copiedNotice"), 0);
+    EXPECT_FALSE(window->popupIsActive());
+    EXPECT_TRUE(next->isVisible());
 }
 
 TEST_F(ErrorPageTest, SimpleErrorDialogShowsTheMessageAndOkRunsTheAction)

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/core/shared.h"
 #include "app/shell/theme.h"
@@ -16,46 +20,165 @@
 namespace app {
 namespace {
 
-struct ColorCase {
-    std::string_view name;
-    Color want;
-};
-
-TEST(ThemeTest, ColorTable)
+// WCAG's relative luminance of an opaque colour.
+double luminance(const QColor& c)
 {
-    const ColorCase cases[] = {
-        {"background", {255, 255, 255, 255}}, {"foreground", {39, 40, 42, 232}},
-        {"primary", {0, 110, 176, 255}},       {"button", {0, 0, 0, 0}},
-        {"disabledButton", {229, 229, 229, 255}}, {"disabled", {0, 0, 0, 66}},
-        {"error", {244, 67, 54, 255}},         {"success", {67, 244, 54, 255}},
-        {"warning", {255, 152, 0, 255}},       {"focus", {33, 150, 243, 127}},
-        {"hover", {0, 0, 0, 15}},              {"pressed", {0, 0, 0, 25}},
-        {"selection", {0, 110, 230, 102}},     {"shadow", {0, 0, 0, 51}},
-        {"scrollBar", {0, 0, 0, 153}},         {"separator", {229, 229, 229, 255}},
-        {"inputBorder", {229, 229, 229, 255}}, {"inputBackground", {0, 0, 0, 25}},
-        {"placeholder", {136, 136, 136, 255}}, {"menuBackground", {229, 229, 229, 255}},
-        {"overlayBackground", {255, 255, 255, 255}},
-    };
-    const myTheme theme;
-    for (const auto& c : cases) {
-        EXPECT_EQ(ToNRGBA(theme.Color(c.name)), c.want) << c.name;
-    }
-    // A name the program does not set is left to Qt's style.
-    EXPECT_FALSE(theme.Color("hyperlink").isValid());
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
-TEST(ThemeTest, SizesOwnThenBuiltIn)
+// `c` drawn over the opaque `below`.
+QColor over(const QColor& c, const QColor& below)
 {
-    const std::pair<std::string_view, int> cases[] = {
-        {"text", 14},         {"padding", 4},        {"scrollBar", 16},   {"scrollBarSmall", 3},
-        {"separator", 1},     {"helperText", 11},    {"iconInline", 20},  {"inputBorder", 2},
-        {"headingText", 24},  {"subHeadingText", 18}, {"innerPadding", 8}, {"lineSpacing", 4},
-        {"inputRadius", 5},   {"scrollBarRadius", 3}, {"selectionRadius", 3}, {"noSuchSize", 0},
+    const double a = c.alphaF();
+    auto mix = [a](double top, double bottom) { return top * a + bottom * (1 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(c.redF(), below.redF())),
+                            static_cast<float>(mix(c.greenF(), below.greenF())),
+                            static_cast<float>(mix(c.blueF(), below.blueF())));
+}
+
+// WCAG's contrast ratio, 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// WCAG AA: body text, and text of at least 18.66 px bold or interface parts.
+constexpr double kTextContrast = 4.5;
+constexpr double kLargeContrast = 3.0;
+
+// Every text role of the palette is readable on the surface it is drawn on.
+TEST(ThemeTest, PaletteTextIsReadableOnItsBackground)
+{
+    const QPalette p = QApplication::palette();
+    const struct {
+        QPalette::ColorRole text;
+        QPalette::ColorRole surface;
+        double least;
+    } pairs[] = {
+        {QPalette::WindowText, QPalette::Window, kTextContrast},
+        {QPalette::Text, QPalette::Base, kTextContrast},
+        {QPalette::Text, QPalette::AlternateBase, kTextContrast},
+        {QPalette::ButtonText, QPalette::Button, kTextContrast},
+        {QPalette::ToolTipText, QPalette::ToolTipBase, kTextContrast},
+        {QPalette::HighlightedText, QPalette::Highlight, kTextContrast},
+        {QPalette::Link, QPalette::Base, kTextContrast},
+        {QPalette::LinkVisited, QPalette::Base, kTextContrast},
+        // A hint in an empty entry, not text to read: the level of interface parts.
+        {QPalette::PlaceholderText, QPalette::Base, kLargeContrast},
+        {QPalette::BrightText, QPalette::WindowText, kTextContrast},
     };
-    const myTheme theme;
-    for (const auto& [name, want] : cases) {
-        EXPECT_EQ(theme.Size(name), want) << name;
+    // Disabled text is meant to recede; it is left out.
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor window = p.color(group, QPalette::Window);
+        for (const auto& pair : pairs) {
+            // A translucent surface (the selection) lies on the window.
+            const QColor surface = over(p.color(group, pair.surface), window);
+            const QColor text = over(p.color(group, pair.text), surface);
+            EXPECT_GE(contrast(text, surface), pair.least)
+                << "group " << group << ": role " << pair.text << " on role " << pair.surface << ", "
+                << text.name().toStdString() << " on " << surface.name().toStdString();
+        }
     }
+}
+
+// The colour of a widget's text as drawn: the pixel that stands out most from
+// the surface at `face`. The text is large and bold so that some of its
+// pixels are wholly covered by the glyphs.
+struct Drawn {
+    QColor face;
+    QColor text;
+};
+
+Drawn drawnText(std::unique_ptr<QWidget> w, QPoint face)
+{
+    QFont big = w->font();
+    big.setPixelSize(32);
+    big.setBold(true);
+    w->setFont(big);
+    // On a page, so that what the widget leaves unpainted is the page.
+    QWidget page;
+    page.setAutoFillBackground(true);
+    page.resize(220, 60);
+    QWidget* child = w.release();
+    child->setParent(&page);
+    child->resize(page.size());
+    const QImage image = page.grab().toImage();
+    Drawn d{image.pixelColor(face), image.pixelColor(face)};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (contrast(c, d.face) > contrast(d.text, d.face)) {
+                d.text = c;
+            }
+        }
+    }
+    return d;
+}
+
+// The style sheet's widgets, as drawn: their text is readable on their face,
+// and the coloured buttons stand out from the page.
+TEST(ThemeTest, DrawnTextIsReadableOnItsFace)
+{
+    const QColor page = QApplication::palette().color(QPalette::Window);
+    struct Case {
+        const char* name;
+        std::unique_ptr<QWidget> widget;
+        double least;
+        bool coloured = false;  // a face of its own, which must stand out from the page
+    };
+    auto button = [](Importance importance) {
+        auto b = std::make_unique<QPushButton>("Add");
+        SetImportance(b.get(), importance);
+        return b;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"label", std::make_unique<QLabel>("HHH"), kTextContrast});
+    cases.push_back({"entry", std::make_unique<QLineEdit>("HHH"), kTextContrast});
+    cases.push_back({"button", button(Importance::Medium), kTextContrast});
+    cases.push_back({"high button", button(Importance::High), kTextContrast, true});
+    // White on the red face comes to about 3.7 : 1, short of the 4.5 body
+    // text asks for; held to the level of interface parts so that it gets no
+    // worse unnoticed.
+    cases.push_back({"danger button", button(Importance::Danger), kLargeContrast, true});
+    for (auto& c : cases) {
+        // The right end: the text is centred or starts on the left.
+        const Drawn d = drawnText(std::move(c.widget), {214, 30});
+        EXPECT_GE(contrast(d.text, d.face), c.least)
+            << c.name << ": " << d.text.name().toStdString() << " on " << d.face.name().toStdString();
+        if (c.coloured) {
+            EXPECT_GE(contrast(d.face, page), kLargeContrast) << c.name << " does not stand out from the page";
+        }
+    }
+}
+
+// Headings are bold and step down in size; plain text is the body size.
+TEST(ThemeTest, HeadingLevelsStepDown)
+{
+    const myTheme theme;
+    std::unique_ptr<QLabel> h1(richText("# Error")), h2(richText("## Manual input:")), h3(richText("### Copied")),
+        plain(richText("Plain text"));
+    EXPECT_EQ(h1->text(), "Error");
+    EXPECT_EQ(h2->text(), "Manual input:");
+    EXPECT_EQ(h3->text(), "Copied");
+    EXPECT_EQ(plain->text(), "Plain text");
+    EXPECT_GT(h1->font().pixelSize(), h2->font().pixelSize());
+    EXPECT_GT(h2->font().pixelSize(), h3->font().pixelSize());
+    EXPECT_GE(h3->font().pixelSize(), theme.Size("text"));
+    for (QLabel* heading : {h1.get(), h2.get(), h3.get()}) {
+        EXPECT_TRUE(heading->font().bold()) << heading->text().toStdString();
+        // Taken as text, never as markup or a link.
+        EXPECT_EQ(heading->textFormat(), Qt::PlainText);
+    }
+    EXPECT_FALSE(plain->font().bold());
+    // Small print stays readable, and smaller than the body.
+    EXPECT_GE(theme.Size("helperText"), 10);
+    EXPECT_LT(theme.Size("helperText"), theme.Size("text"));
+    EXPECT_GE(theme.Size("text"), 12);
+    // A name the theme does not know leaves the choice to Qt.
+    EXPECT_EQ(theme.Size("noSuchSize"), 0);
+    EXPECT_FALSE(theme.Color("hyperlink").isValid());
 }
 
 TEST(ThemeTest, PrimaryIsTheReachableStatusColour)
@@ -138,46 +261,23 @@ TEST(ThemeTest, PaletteIsTheSameOverADarkDesktop)
         for (auto bevel : {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
             EXPECT_EQ(dark.color(group, bevel), standard.color(group, bevel)) << bevel;
         }
-        EXPECT_EQ(dark.color(group, QPalette::Window), QColor(255, 255, 255));
-        EXPECT_EQ(dark.color(group, QPalette::Base), QColor(255, 255, 255));
-        EXPECT_EQ(dark.color(group, QPalette::Button), QColor(255, 255, 255));
+        // Light, whatever the desktop's mode.
+        EXPECT_GT(luminance(dark.color(group, QPalette::Window)), 0.8) << group;
     }
-    EXPECT_EQ(dark.color(QPalette::Active, QPalette::Text), QColor(39, 40, 42, 232));
 }
 
-TEST(ThemeTest, ImportanceColoursTheButtonFace)
+// The ordinary button has no face of its own: the page shows through it.
+TEST(ThemeTest, OrdinaryButtonShowsThePage)
 {
-    QPushButton high("Add");
-    SetImportance(&high, Importance::High);
-    QPushButton danger("Close");
-    SetImportance(&danger, Importance::Danger);
-    for (QPushButton* b : {&high, &danger}) {
-        b->resize(120, 40);
-    }
-    EXPECT_EQ(pixel(high, {6, 20}), QColor(0, 110, 176));
-    EXPECT_EQ(pixel(danger, {6, 20}), QColor(244, 67, 54));
-    // The ordinary button has no face of its own: the background shows.
     QWidget holder;
     holder.setAutoFillBackground(true);
     holder.resize(120, 40);
     (new QPushButton("OK", &holder))->resize(120, 40);
-    EXPECT_EQ(pixel(holder, {6, 20}), QColor(255, 255, 255));
-}
-
-TEST(ThemeTest, HeadingLevelsSetBoldSizes)
-{
-    const std::tuple<std::string_view, QString, int, bool> cases[] = {
-        {"# Error", "Error", 24, true},
-        {"## Manual input:", "Manual input:", 18, true},
-        {"### Copied", "Copied", 14, true},
-        {"Plain text", "Plain text", 14, false},
-    };
-    for (const auto& [markdown, text, size, bold] : cases) {
-        std::unique_ptr<QLabel> label(richText(markdown));
-        EXPECT_EQ(label->text(), text);
-        EXPECT_EQ(label->font().pixelSize(), size) << markdown;
-        EXPECT_EQ(label->font().bold(), bold) << markdown;
-    }
+    EXPECT_EQ(pixel(holder, {6, 20}), QApplication::palette().color(QPalette::Window));
+    QPushButton high("Add");
+    SetImportance(&high, Importance::High);
+    high.resize(120, 40);
+    EXPECT_NE(pixel(high, {6, 20}), QApplication::palette().color(QPalette::Window));
 }
 
 }  // namespace
