@@ -40,6 +40,9 @@ void PopUp::Show()
     if (!isVisible() && before && before != this && !isAncestorOf(before)) {
         focusBefore_ = before;
     }
+    if (auto* master = dynamic_cast<Window*>(parentWidget())) {
+        page_ = master->Content();
+    }
     setGeometry(parentWidget()->rect());
     layoutPanel();
     raise();

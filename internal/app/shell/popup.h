@@ -13,8 +13,9 @@ class Window;
 
 // A modal pop-up: a child of the window that covers all of it, dims the page
 // below and takes every click and key meant for it, with the content on a
-// centred panel. Created hidden. It belongs to the window; DeleteWith ties
-// its life to a page element instead.
+// centred panel. Created hidden. It is the window's child, shown for the page
+// below it: the window hides it when that page is replaced. DeleteWith ties
+// its life to a page element as well.
 //
 // The keyboard works as in a dialog: Show puts the focus on the pop-up's
 // first control, Tab stays inside, Return or Enter presses the focused
@@ -31,8 +32,12 @@ public:
     // control; from then on the keyboard works as usual.
     void RequireDeliberateFocus() { deliberate_ = true; }
 
+    // Shows the pop-up over the page the window shows now, to which it then
+    // belongs: when the window shows another page, it is hidden.
     void Show();
     void Hide();
+    // The page the pop-up was shown over last; null once that page is gone.
+    QWidget* Page() const { return page_; }
     bool Shown() const { return isVisible(); }
 
     // The size of the content area, at least the content's smallest size.
@@ -75,6 +80,7 @@ private:
     QSize inner_;  // empty until Resize
     bool deliberate_ = false;
     QPointer<QWidget> focusBefore_;  // the page's focus while shown
+    QPointer<QWidget> page_;
 };
 
 }  // namespace app

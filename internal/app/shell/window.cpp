@@ -24,17 +24,32 @@ void Window::SetContent(QWidget* page)
     if (content_ == page) {
         return;
     }
-    if (content_) {
-        layout()->removeWidget(content_);
-        content_->hide();
-        content_->deleteLater();
-    }
+    QWidget* old = content_;
     content_ = page;
     if (page) {
         layout()->addWidget(page);
         // Pop-ups are siblings of the page and must stay above it.
         page->lower();
         page->show();
+    }
+    if (old) {
+        // A question or notice about the old page has nothing to act on once
+        // another page shows. Hidden after the new page is in, so that the
+        // focus they held can move on to it.
+        hidePopUpsOf(old);
+        layout()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void Window::hidePopUpsOf(const QWidget* page)
+{
+    for (QObject* kid : children()) {
+        auto* popup = dynamic_cast<PopUp*>(kid);
+        if (popup != nullptr && popup->Page() == page) {
+            popup->Hide();
+        }
     }
 }
 

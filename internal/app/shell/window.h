@@ -12,9 +12,10 @@ class Window : public QWidget {
 public:
     explicit Window(const QString& title);
 
-    // Shows `page` in place of the current one. The old page is deleted once
-    // control returns to the event loop, so a button of the old page may
-    // replace the content from its own click handler.
+    // Shows `page` in place of the current one. The pop-ups shown over the
+    // old page are hidden with it; the old page is deleted once control
+    // returns to the event loop, so a button of the old page may replace the
+    // content from its own click handler.
     void SetContent(QWidget* page);
     QWidget* Content() const { return content_; }
 
@@ -39,6 +40,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Hides the pop-ups shown over `page`.
+    void hidePopUpsOf(const QWidget* page);
+
     QWidget* content_ = nullptr;
     bool master_ = false;
     LoginNotice* notice_ = nullptr;  // a child of the window

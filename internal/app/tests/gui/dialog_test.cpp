@@ -281,6 +281,28 @@ TEST_F(DialogTest, FocusLeavesThePopUpWhenItsFormerOwnerIsGone)
     EXPECT_EQ(window->focusWidget(), next);
 }
 
+// A pop-up belongs to the page it was shown over: another page in its place
+// hides it, while one shown over the new page stays.
+TEST_F(DialogTest, PopUpsGoWithThePageTheyWereShownOver)
+{
+    window->SetContent(new QWidget);
+    PopUp* first = makeDialog("About the first page", {});
+    ASSERT_TRUE(window->popupIsActive());
+
+    window->SetContent(new QWidget);
+    EXPECT_FALSE(first->Shown());
+    EXPECT_FALSE(window->popupIsActive());
+
+    PopUp* second = makeDialog("About the second page", {});
+    drain();  // the first page's deletion
+    EXPECT_TRUE(second->Shown());
+    EXPECT_EQ(second->Page(), window->Content());
+
+    window->SetContent(new QWidget);
+    EXPECT_FALSE(second->Shown());
+    EXPECT_FALSE(window->popupIsActive());
+}
+
 TEST_F(DialogTest, ConfirmDialogAnswersAndGoes)
 {
     for (bool confirm : {true, false}) {

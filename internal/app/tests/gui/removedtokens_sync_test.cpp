@@ -148,9 +148,14 @@ TEST_F(RemovedTokensSyncTest, EveryAccountRemovedShowsTheStartPage)
     unlocked();
     ASSERT_TRUE(server.WaitForRequests(1));
     ASSERT_EQ(page(), "mainPage");
+    // The user is asked about deleting a card the server is withdrawing: the
+    // question goes with the page of that card.
+    QTest::mouseClick(find<AccountList>("accountList")->CardAt(0)->deleteButton, Qt::LeftButton);
+    ASSERT_TRUE(window->popupIsActive());
     server.Release();
     ASSERT_TRUE(workersDone());
     EXPECT_EQ(page(), "startPage");
+    EXPECT_FALSE(window->popupIsActive());
     EXPECT_TRUE(accountsInStore().empty());
     EXPECT_TRUE(savedTickets().empty());
     EXPECT_EQ(clock->Pending(), 0u) << "the main page's timers must stop";
