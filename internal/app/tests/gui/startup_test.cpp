@@ -59,6 +59,19 @@ TEST_F(StartupTest, ContentInTheTicketFileLeadsToThePinPage)
     EXPECT_EQ(w->Content()->objectName(), "pinPage");
 }
 
+// A save killed between writing its new file and the rename leaves that
+// file beside data.cfg; a start clears it away and reads data.cfg itself.
+TEST_F(StartupTest, StartRemovesTheLeftoversOfAKilledSave)
+{
+    fs::create_directories(dir);
+    std::ofstream(dataFile()) << "MZXW6YTBOI======";
+    std::ofstream(dir / "data.cfg.k1LL3d") << "half a save";
+    Window* w = started(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(fs::exists(dir / "data.cfg.k1LL3d"));
+    EXPECT_EQ(w->Content()->objectName(), "pinPage");
+}
+
 TEST_F(StartupTest, UnusableDataFolderFailsAndShowsNoWindow)
 {
     // A file where the data folder should be.
