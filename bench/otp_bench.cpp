@@ -7,17 +7,15 @@
 
 #include "app/core/otpcode.h"
 #include "global/base32.h"
+#include "tests/support/tickets.h"
 
 namespace {
 
 parseurl::OtpURL benchTicket(const char* algorithm, std::string_view seed)
 {
-    parseurl::OtpURL t;
-    t.Type = "totp";
-    t.RawSecret = global::Base32Encode({reinterpret_cast<const unsigned char*>(seed.data()), seed.size()});
+    parseurl::OtpURL t = testsupport::TotpTicket(
+        "", "", global::Base32Encode({reinterpret_cast<const unsigned char*>(seed.data()), seed.size()}));
     t.Algorithm = algorithm;
-    t.Digits = 6;
-    t.Totp.Period = 30;
     return t;
 }
 

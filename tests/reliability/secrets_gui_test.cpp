@@ -35,12 +35,8 @@ protected:
     {
         service->vault().UsePin(kUserPin);
         PushServer& server = newServer();
-        parseurl::OtpURL t = push(server.Address());
-        t.RawSecret = kAccountSecret;
-        t.AT.Authkey = kSigningKey;
-        server.AddAccount(t.AT.TokenUID, kSigningKey, kAccountSecret);
-        server.Queue(t.AT.TokenUID, "s-1", "Login from 10.0.0.1", kAsked);
-        add(std::move(t));
+        addPushAccount(server, "Push Org", "uid-1", kSigningKey, kAccountSecret);
+        server.Queue("uid-1", "s-1", "Login from 10.0.0.1", kAsked);
     }
 
     // From the first save to the shutdown; `code` gets the code the

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/support/envguard.h"
+#include "tests/support/tempfolder.h"
 
 namespace testsupport {
 
@@ -22,12 +23,13 @@ public:
     ScopedDataHome(const ScopedDataHome&) = delete;
     ScopedDataHome& operator=(const ScopedDataHome&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return root_.path(); }
     std::filesystem::path keyFolder() const { return root_ / "vestrel-2fa-desktop"; }
     std::filesystem::path keyFile() const { return keyFolder() / "device.key"; }
 
 private:
-    std::filesystem::path root_;
+    // The variable goes back before the folder goes.
+    TempFolder root_;
     ScopedEnv dataHome_;
 };
 

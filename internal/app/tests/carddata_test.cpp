@@ -1,30 +1,23 @@
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <memory>
-
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
 #include "app/core/service.h"
 #include "app/core/shared.h"
-#include "tests/support/datahome.h"
+#include "tests/support/servicefixture.h"
+#include "tests/support/tickets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using parseurl::OtpURL;
 
 OtpURL ticket(std::string type, std::string typeAccount, std::string address)
 {
-    OtpURL t;
+    OtpURL t = testsupport::TotpTicket();
     t.Type = std::move(type);
-    t.Issuer = "Issuer";
-    t.Account = "account";
-    t.RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-    t.Digits = 6;
     t.AT.TypeAccount = std::move(typeAccount);
     t.AT.Address = std::move(address);
     return t;
@@ -32,19 +25,6 @@ OtpURL ticket(std::string type, std::string typeAccount, std::string address)
 
 class CardDataTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "carddata-test-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        service = std::make_unique<app::Service>(root / "data");
-        service->SetClock(clock);
-        service->vault().UsePin("2468");
-    }
-    void TearDown() override
-    {
-        service.reset();
-        fs::remove_all(root);
-    }
 
     void add(OtpURL t)
     {
@@ -53,10 +33,8 @@ protected:
         });
     }
 
-    testsupport::ScopedDataHome home;
-    fs::path root;
     std::shared_ptr<app::ManualClock> clock = std::make_shared<app::ManualClock>();
-    std::unique_ptr<app::Service> service;
+    testsupport::ServiceOnTempFolder service{clock};
 };
 
 // Only a push account with a known server state takes that state; every
@@ -111,10 +89,8 @@ TEST_F(CardDataTest, CardDataOfAPositionWithoutTicketIsEmpty)
 // service clock; the counter is advanced even when the save fails.
 TEST_F(CardDataTest, NextCodeRestsTheButtonSixSeconds)
 {
-    service = std::make_unique<app::Service>(root / "blocker" / "data");
-    service->SetClock(clock);
-    service->vault().UsePin("2468");
-    std::ofstream(root / "blocker") << "x";  // the data folder cannot be made
+    service.reopen(service.root() / "blocker" / "data");
+    std::ofstream(service.root() / "blocker") << "x";  // the data folder cannot be made
     add(ticket("hotp", "", ""));
 
     service->nextHotpCode(0);

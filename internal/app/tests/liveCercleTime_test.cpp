@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/datahome.h"
+#include "tests/support/tickets.h"
 #include "parseurl/otpurl_json.h"
 #include "parseurl/parseOtpauthURL.h"
 #include "parseurl/rfc3339.h"
@@ -107,9 +108,7 @@ TEST(LiveCercleTime, LargestParsedPeriodsGiveATimeTheFileHolds)
         // As the push window will keep it: local time, here the zones furthest
         // east and west of UTC.
         for (const std::int32_t offset : {0, 14 * 3600, -12 * 3600}) {
-            auto ticket = std::make_shared<parseurl::OtpURL>();
-            ticket->Type = "totp";
-            ticket->Account = "acc";
+            auto ticket = std::make_shared<parseurl::OtpURL>(testsupport::TotpTicket("", "acc"));
             ticket->Totp.Period = period;
             ticket->PAT.GenTime = parseurl::Time{end, 0, offset};
             ticket->PAT.State = parseurl::StateApproved;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/support/oathtool.h"
@@ -16,7 +14,8 @@
 #include "app/core/shared.h"
 #include "global/base32.h"
 #include "global/hasher.h"
-#include "tests/support/datahome.h"
+#include "tests/support/servicefixture.h"
+#include "tests/support/tickets.h"
 
 namespace {
 
@@ -33,39 +32,22 @@ std::string base32(std::string_view plain)
     return global::Base32Encode({reinterpret_cast<const unsigned char*>(plain.data()), plain.size()});
 }
 
+// A ticket of any kind with the fields the code depends on, for the tables.
 OtpURL ticket(std::string type, std::string secret, std::string algorithm = "SHA1", std::int64_t digits = 6,
               std::int64_t period = 30, std::uint64_t counter = 0)
 {
-    OtpURL t;
+    OtpURL t = testsupport::HotpTicket("", "acc", counter, std::move(secret));
     t.Type = std::move(type);
-    t.Account = "acc";
-    t.RawSecret = std::move(secret);
     t.Algorithm = std::move(algorithm);
     t.Digits = digits;
     t.Totp.Period = period;
-    t.Hotp.Counter = counter;
     return t;
 }
 
-// Base32 of the RFC 4226 secret "12345678901234567890".
-const std::string kRfcSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+using testsupport::kRfcSecret;
 
-// A service over a temporary data folder, its device key in a temporary
-// data home.
 class OtpCodeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "otpcode-test-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        service.emplace(root / "data");
-        service->vault().UsePin("2468");
-    }
-    void TearDown() override
-    {
-        service.reset();
-        fs::remove_all(root);
-    }
 
     // Appends tickets; returns the position of the first.
     std::int64_t add(std::vector<OtpURL> tickets)
@@ -85,9 +67,7 @@ protected:
                                            [](const OtpURL& t) { return t.Hotp.Counter; });
     }
 
-    testsupport::ScopedDataHome home;
-    fs::path root;
-    std::optional<app::Service> service;
+    testsupport::ServiceOnTempFolder service;
 };
 
 // RFC 6238 appendix B, with the seed length each hash expects.
@@ -256,10 +236,10 @@ TEST_F(OtpCodeTest, IncrementCounterStepsAndSaves)
     EXPECT_EQ(counterAt(pos), 0u);
 
     // What reached data.cfg reads back with the advanced counter.
-    app::TicketVault reread(root / "data");
+    app::TicketVault reread(service.root() / "data");
     auto text = reread.getData();
     ASSERT_TRUE(text) << text.error().Text();
-    ASSERT_TRUE(reread.OpenTickets("2468", *text));
+    ASSERT_TRUE(reread.OpenTickets(testsupport::ServiceOnTempFolder::kPin, *text));
     ASSERT_EQ(reread.ticketCount(), 2u);
     EXPECT_EQ(reread.TicketAt(1)->Hotp.Counter, 43u);
 
@@ -272,10 +252,8 @@ TEST_F(OtpCodeTest, IncrementCounterStepsAndSaves)
 TEST_F(OtpCodeTest, FailedSaveKeepsTheAdvancedCounter)
 {
     // A file where the data folder should be: the save cannot succeed.
-    service.emplace(root / "blocker" / "data");
-    service->vault().UsePin("2468");
-    fs::create_directories(root);
-    std::ofstream(root / "blocker") << "x";
+    service.reopen(service.root() / "blocker" / "data");
+    std::ofstream(service.root() / "blocker") << "x";
     const std::int64_t pos = add({ticket("hotp", kRfcSecret, "SHA1", 6, 30, 9)});
     EXPECT_FALSE(service->incrementCounter(pos));
     EXPECT_EQ(counterAt(pos), 10u);

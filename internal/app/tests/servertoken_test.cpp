@@ -3,22 +3,19 @@
 // with the same token UID.
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "global/base32.h"
-#include "tests/support/datahome.h"
+#include "tests/support/servicefixture.h"
+#include "tests/support/tickets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using parseurl::OtpURL;
 
 const std::string kA = "https://a.example";
@@ -33,17 +30,15 @@ std::string base32(std::string_view plain)
 OtpURL account(std::string name, std::string address, std::string tokenUID, std::string typeAccount,
                std::string algorithm)
 {
-    OtpURL t;
-    t.Type = "totp";
-    t.Issuer = "Org";
+    OtpURL t = testsupport::PushTicket(
+        "Org", std::move(address), std::move(tokenUID), "key-" + name,
+        algorithm == "SHA1"     ? base32("12345678901234567890")
+        : algorithm == "SHA256" ? base32("12345678901234567890123456789012")
+                                : base32("1234567890123456789012345678901234567890123456789012345678901234"));
     t.Account = std::move(name);
-    t.Algorithm = algorithm;
-    t.RawSecret = algorithm == "SHA1"     ? base32("12345678901234567890")
-                  : algorithm == "SHA256" ? base32("12345678901234567890123456789012")
-                                          : base32("1234567890123456789012345678901234567890123456789012345678901234");
+    t.Algorithm = std::move(algorithm);
     t.Digits = 8;
-    t.Totp.Period = 30;
-    t.AT = {std::move(address), "key-" + t.Account, std::move(typeAccount), std::move(tokenUID)};
+    t.AT.TypeAccount = std::move(typeAccount);
     return t;
 }
 
@@ -51,9 +46,6 @@ class ServerTokenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string tmpl = (fs::temp_directory_path() / "servertoken-test-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        service = std::make_unique<app::Service>(root / "data");
         // B's ticket comes first, so a lookup by token UID alone finds it.
         for (auto t : {account("b-push", kB, "7", "mobileauth", "SHA256"),
                        account("a-push", kA, "7", "mobileauth", "SHA1"),
@@ -63,17 +55,10 @@ protected:
                 [&t](store::UserData& data) { data.AddTicket(std::make_shared<OtpURL>(std::move(t))); });
         }
     }
-    void TearDown() override
-    {
-        service.reset();
-        fs::remove_all(root);
-    }
 
     static std::string name(const store::TicketRef& t) { return t ? t->Account : "none"; }
 
-    testsupport::ScopedDataHome home;
-    fs::path root;
-    std::unique_ptr<app::Service> service;
+    testsupport::ServiceOnTempFolder service;
 };
 
 TEST_F(ServerTokenTest, LookupsMatchTheServerAsWellAsTheToken)

@@ -3,31 +3,21 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "app/core/service.h"
 #include "i18n/i18n.h"
+#include "tests/support/files.h"
+#include "tests/support/languageguard.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
+// The data folder is a temporary folder of its own; each test starts in
+// Russian, and the language of before comes back after it.
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("settings-test-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder_);
-        i18n::SetLanguage("ru");
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-        i18n::SetLanguage("ru");
-    }
-
     fs::path settingsPath() const { return folder_ / "settings.cfg"; }
 
     void writeSettings(const std::string& content) const
@@ -38,14 +28,13 @@ protected:
 
     std::optional<std::string> readSettings() const
     {
-        std::ifstream in(settingsPath(), std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        if (!fs::exists(settingsPath())) return std::nullopt;
+        return testsupport::ReadWholeFile(settingsPath());
     }
 
-    fs::path folder_;
+    testsupport::TempFolder tempFolder_{"settings-test"};
+    const fs::path& folder_ = tempFolder_.path();
+    testsupport::ScopedLanguage language_{"ru"};
 };
 
 TEST_F(SettingsFile, LoadFollowsTheFileContent)

@@ -19,16 +19,14 @@
 #include "app/core/shared.h"
 #include "parseurl/otpurl.h"
 #include "tests/support/datahome.h"
+#include "tests/support/files.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::ReadWholeFile;
 
 std::size_t entriesIn(const fs::path& folder)
 {
@@ -39,13 +37,6 @@ std::size_t entriesIn(const fs::path& folder)
 // temporary data home for the device key.
 class TicketFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "ticketfile-test-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        folder = root / "config" / "vestrel-2fa-desktop";
-    }
-    void TearDown() override { fs::remove_all(root); }
 
     fs::path dataFile() const { return folder / "data.cfg"; }
 
@@ -74,8 +65,9 @@ protected:
     }
 
     testsupport::ScopedDataHome home;
-    fs::path root;
-    fs::path folder;
+    testsupport::TempFolder tempRoot{"ticketfile-test"};
+    const fs::path& root = tempRoot.path();
+    fs::path folder = root / "config" / "vestrel-2fa-desktop";
 };
 
 TEST_F(TicketFileTest, GetDataCreatesMissingFolderAndEmptyFile)
@@ -106,7 +98,7 @@ TEST_F(TicketFileTest, SavedTicketsReadBackWithThePin)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(entriesIn(folder), 1u);  // no temporary file left behind
 
-    EXPECT_EQ(readFile(dataFile()).find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(dataFile()).find_first_of("\r\n"), std::string::npos);
     const auto back = reopened();
     EXPECT_EQ(back.Period, 120);
     ASSERT_EQ(back.Tickets.size(), 1u);
@@ -164,7 +156,7 @@ TEST_F(TicketFileTest, FailedSaveKeepsTheOldFile)
 
         ASSERT_FALSE(saved.has_value()) << c.name;
         EXPECT_TRUE(saved.error().Text().starts_with(c.prefix)) << c.name << ": " << saved.error().Text();
-        EXPECT_EQ(readFile(dataFile()), old) << c.name;
+        EXPECT_EQ(ReadWholeFile(dataFile()), old) << c.name;
         EXPECT_EQ(entriesIn(folder), 1u) << c.name;
         EXPECT_EQ(s.ticketCount(), 1u) << c.name;  // the change stays in memory
     }
@@ -266,7 +258,7 @@ TEST_F(TicketFileTest, UnusableDataFolderIsAnError)
     auto saved = s.SaveTickets();
     ASSERT_FALSE(saved.has_value());
     EXPECT_FALSE(saved.error().Text().empty());
-    EXPECT_EQ(readFile(root / "config"), "not a folder");
+    EXPECT_EQ(ReadWholeFile(root / "config"), "not a folder");
 }
 
 // A user's profile folder is often named in the user's own script; the error

@@ -29,6 +29,7 @@
 #include "i18n/i18n.h"
 #include "i18n/translations.h"
 #include "pinfixture.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -132,7 +133,8 @@ class AccessibilityTest : public PinTest {
 protected:
     const QString first = "pinEntry";
 
-    void TearDown() override { i18n::SetLanguage("en"); }
+    // Puts the fixture's English back after a test that switches language.
+    testsupport::ScopedLanguage languageGuard;
 
     void show(QWidget* page)
     {

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(TotpBoundaryTest, TitleChangesExactlyAtTheStepBoundary)
 {
-    add(totp("Bank", "alice"));
+    add(TotpTicket("Bank", "alice"));
     showMain();
     EXPECT_EQ(title(0), "081804");
     EXPECT_EQ(card(0)->subtitle->text(), "Bank");
@@ -36,10 +36,10 @@ TEST_F(TotpBoundaryTest, TitleChangesExactlyAtTheStepBoundary)
 // (8, 70) inside the card).
 TEST_F(ListTest, CardHoldsTheObjectsOfItsKind)
 {
-    add(totp("Bank", "alice"));
+    add(TotpTicket("Bank", "alice"));
     add(hotp(0));
     add(push("https://push.example"));
-    parseurl::OtpURL other = totp("Other", "dave");
+    parseurl::OtpURL other = TotpTicket("Other", "dave");
     other.Type = "steam";
     add(other);
     service->SM.Store("https://push.example", {red, global::Error::New("refused")});
@@ -123,7 +123,7 @@ TEST_F(ListTest, HotpButtonIsBackNotBeforeSixSeconds)
 
 TEST_F(ListTest, CopyPutsTheShownTotpCodeOnTheClipboard)
 {
-    add(totp("Bank", "alice"));
+    add(TotpTicket("Bank", "alice"));
     showMain();
     QGuiApplication::clipboard()->setText("untouched");
     click("copyButton");
@@ -170,7 +170,7 @@ TEST_F(ListTest, CountLabelCountsTheTickets)
 
 TEST_F(ListTest, LeavingTheAccountsStopsTheListRefreshOnce)
 {
-    add(totp("Bank", "alice"));
+    add(TotpTicket("Bank", "alice"));
     showMain();
     const QString before = title(0);
     // The main page runs the list refresh and the auto-lock countdown; the

@@ -24,6 +24,7 @@
 #include "guitest.h"
 #include "store/service.h"
 #include "tests/support/datahome.h"
+#include "tests/support/files.h"
 
 namespace app::testing {
 namespace {
@@ -117,11 +118,8 @@ protected:
     // The tickets data.cfg holds, read back with the PIN.
     std::vector<parseurl::OtpURL> savedTickets()
     {
-        std::ifstream in(dir / "data.cfg", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
         store::Service saved;
-        EXPECT_TRUE(saved.DecryptData(kPin, salt, text.str()));
+        EXPECT_TRUE(saved.DecryptData(kPin, salt, testsupport::ReadWholeFile(dir / "data.cfg")));
         std::vector<parseurl::OtpURL> out;
         for (const auto& t : saved.Data.Tickets) {
             out.push_back(*t);

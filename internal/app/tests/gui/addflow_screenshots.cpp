@@ -14,6 +14,7 @@
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
 #include "shotsave.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool addFlowShots(app::Service& service, const QDir& folder)
 {
     bool ok = true;
     for (const std::string lang : {"en", "ru"}) {
-        i18n::SetLanguage(lang);
+        const testsupport::ScopedLanguage inLanguage(lang);
 
         auto window = mainWindow(service);
         service.openUrlPopUp(window.get());
@@ -50,7 +51,6 @@ bool addFlowShots(app::Service& service, const QDir& folder)
         service.overWrtDbtTokenPopUp(0, ticket, window.get(), std::make_shared<app::OneSlot<app::AddOutcome>>());
         ok &= saveShot(*window, folder, "duplicate-question-" + lang + ".png");
     }
-    i18n::SetLanguage("en");
     settle();
     return ok;
 }

@@ -20,7 +20,7 @@ class CopiedCodeTest : public ListTest {
 protected:
     QString copyCode()
     {
-        add(totp("Bank", "alice"));
+        add(TotpTicket("Bank", "alice"));
         showMain();
         click("copyButton");
         const QString code = title(0);

@@ -15,6 +15,7 @@
 #include "guitest.h"
 #include "i18n/i18n.h"
 #include "parseurl/otpurl.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(ErrorPageTest, LongPathIsShownWholeAndCopiedExactly)
     path.truncate(300);
     const QString manyLines = (path + " ").repeated(8).trimmed();
     for (const char* language : {"en", "ru"}) {
-        i18n::SetLanguage(language);
+        const testsupport::ScopedLanguage inLanguage(language);
         for (const QString& error : {path, manyLines}) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(error.size()) + " characters");
             const std::string title = i18n::T("pinpage.wrong_reading");
@@ -118,7 +119,6 @@ TEST_F(ErrorPageTest, LongPathIsShownWholeAndCopiedExactly)
             EXPECT_TRUE(find<QLabel>("errorTitle")->textInteractionFlags() & Qt::TextSelectableByMouse);
         }
     }
-    i18n::SetLanguage("en");
 }
 
 TEST_F(ErrorPageTest, BackShowsTheMainPageThenRunsTheAction)

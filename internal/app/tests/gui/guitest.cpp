@@ -12,8 +12,6 @@ namespace app::testing {
 
 GuiTest::GuiTest()
 {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "guitest-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
     clock = std::make_shared<ManualClock>();
     service = std::make_unique<Service>(dir);
     service->SetClock(clock);
@@ -28,8 +26,6 @@ GuiTest::~GuiTest()
     window.reset();
     drain();
     service.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 int GuiTest::count(const QString& name)

@@ -15,6 +15,7 @@
 #include "app/core/clock.h"
 #include "app/core/service.h"
 #include "app/shell/window.h"
+#include "tests/support/tempfolder.h"
 
 namespace app::testing {
 
@@ -58,7 +59,9 @@ public:
     // Moves the manual clock on, then runs what its timers posted.
     void advance(std::chrono::milliseconds by);
 
-    std::filesystem::path dir;
+    // The data folder, removed after the service has gone.
+    testsupport::TempFolder tempDir{"guitest"};
+    const std::filesystem::path& dir = tempDir.path();
     std::shared_ptr<ManualClock> clock;
     std::unique_ptr<Service> service;
     std::unique_ptr<Window> window;

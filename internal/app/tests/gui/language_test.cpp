@@ -12,23 +12,23 @@
 #include "i18n/i18n.h"
 #include "i18n/translations.h"
 #include "mainfixture.h"
+#include "tests/support/languageguard.h"
+#include "tests/support/files.h"
 
 namespace app::testing {
 namespace {
 
 class LanguagePageTest : public MainPageTest {
 protected:
-    void TearDown() override { i18n::SetLanguage("en"); }
+    // Puts the fixture's English back after a test that switches language.
+    testsupport::ScopedLanguage languageGuard;
 
     std::optional<std::string> settingsFile() const
     {
-        std::ifstream in(dir / "settings.cfg", std::ios::binary);
-        if (!in) {
+        if (!std::filesystem::exists(dir / "settings.cfg")) {
             return std::nullopt;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return testsupport::ReadWholeFile(dir / "settings.cfg");
     }
 
     // The settings menu as the gear shows it.

@@ -16,11 +16,13 @@
 #include "parseurl/otpurl.h"
 #include "store/service.h"
 #include "tests/support/datahome.h"
+#include "tests/support/files.h"
+#include "tests/support/tickets.h"
 
 namespace app::testing {
 
-// Base32 of the RFC 4226 / RFC 6238 secret "12345678901234567890".
-inline const std::string kRfcSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+using testsupport::kRfcSecret;
+using testsupport::TotpTicket;
 
 // The main page over tickets put straight into the store, a PIN to save
 // them under, and a manual clock starting at a chosen Unix time.
@@ -38,31 +40,12 @@ protected:
         service->vault().UsePin(kListPin);
     }
 
-    static parseurl::OtpURL totp(std::string issuer, std::string account)
-    {
-        parseurl::OtpURL t;
-        t.Type = "totp";
-        t.Issuer = std::move(issuer);
-        t.Account = std::move(account);
-        t.RawSecret = kRfcSecret;
-        t.Algorithm = "SHA1";
-        t.Digits = 6;
-        t.Totp.Period = 30;
-        return t;
-    }
-    static parseurl::OtpURL hotp(std::uint64_t counter)
-    {
-        parseurl::OtpURL t = totp("Counter Bank", "bob");
-        t.Type = "hotp";
-        t.Hotp.Counter = counter;
-        return t;
-    }
+    // The list's own HOTP and push accounts; TotpTicket gives the TOTP ones.
+    static parseurl::OtpURL hotp(std::uint64_t counter) { return testsupport::HotpTicket("Counter Bank", "bob", counter); }
     static parseurl::OtpURL push(std::string address)
     {
-        parseurl::OtpURL t = totp("Push Org", "carol");
-        t.AT.TypeAccount = "mobileauth";
-        t.AT.Address = std::move(address);
-        t.AT.TokenUID = "uid-1";
+        parseurl::OtpURL t = testsupport::PushTicket("Push Org", std::move(address));
+        t.Account = "carol";
         return t;
     }
 
@@ -76,7 +59,7 @@ protected:
     void addTotps(int n)
     {
         for (int i = 0; i < n; ++i) {
-            add(totp("Issuer " + std::to_string(i), "user" + std::to_string(i)));
+            add(TotpTicket("Issuer " + std::to_string(i), "user" + std::to_string(i)));
         }
     }
 
@@ -99,10 +82,7 @@ protected:
     std::filesystem::path dataFile() const { return dir / "data.cfg"; }
     std::string fileText() const
     {
-        std::ifstream in(dataFile(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return testsupport::ReadWholeFile(dataFile());
     }
     // The tickets data.cfg holds now.
     std::vector<store::TicketRef> savedTickets() const

@@ -12,29 +12,18 @@
 #include "app/core/shared.h"
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
+#include "tests/support/tickets.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
 using shots::save;
 using shots::settle;
 
-parseurl::OtpURL account(const char* type, const char* issuer, const char* name)
-{
-    parseurl::OtpURL t;
-    t.Type = type;
-    t.Issuer = issuer;
-    t.Account = name;
-    t.RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-    t.Digits = 6;
-    t.Totp.Period = 30;
-    return t;
-}
-
 parseurl::OtpURL pushAccount(const char* issuer, const char* name, const char* address)
 {
-    parseurl::OtpURL t = account("totp", issuer, name);
-    t.AT.TypeAccount = "mobileauth";
-    t.AT.Address = address;
+    parseurl::OtpURL t = testsupport::PushTicket(issuer, address, "");
+    t.Account = name;
     return t;
 }
 
@@ -61,11 +50,12 @@ void addPushAccounts(app::Service& service)
 bool shotsIn(const char* language, const std::shared_ptr<app::ManualClock>& clock,
              const std::filesystem::path& dataFolder, const QDir& folder)
 {
-    i18n::SetLanguage(language);
+    const testsupport::ScopedLanguage inLanguage(language);
     app::Service service(dataFolder);
     service.SetClock(clock);
     service.vault().UsePin("482916");
-    add(service, {account("totp", "Example Bank", "alice@example.org"), account("hotp", "Counter Corp", "bob")});
+    add(service, {testsupport::TotpTicket("Example Bank", "alice@example.org"),
+                  testsupport::HotpTicket("Counter Corp", "bob")});
 
     app::Window window("Vestrel 2FA Desktop");
     window.SetFixedSize(QSize(320, 480));
@@ -96,6 +86,5 @@ bool listShots(const std::shared_ptr<app::ManualClock>& clock, const std::filesy
 {
     bool ok = shotsIn("en", clock, dataFolder, folder);
     ok &= shotsIn("ru", clock, dataFolder, folder);
-    i18n::SetLanguage("en");
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "pushfixture.h"
 #include "tests/support/zoneguard.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -142,9 +143,10 @@ TEST_F(LoginWindowTest, TheDescriptionIsOneLineOfLimitedLengthBelowTheServersHos
     std::string description = "Login\nFor: Bank\r\nDate:\t01.01.2020\x1b[0m\x7f\u2028Time: 00:00 ";
     description += std::string(1000, 'x');
     // Russian takes the most room.
-    i18n::SetLanguage("ru");
-    open(description);
-    i18n::SetLanguage("en");
+    {
+        testsupport::ScopedLanguage russian("ru");
+        open(description);
+    }
 
     const QString host = shownText("authServer");
     EXPECT_EQ(host, "Сервер: " + QUrl(QString::fromStdString(server->Address())).host());
@@ -176,7 +178,8 @@ void PrintTo(const DateCase& c, std::ostream* os) { *os << c.language; }
 
 class LoginWindowDateTest : public LoginWindowTest, public ::testing::WithParamInterface<DateCase> {
 protected:
-    ~LoginWindowDateTest() override { i18n::SetLanguage("en"); }
+    // Puts the fixture's English back after a test that switches language.
+    testsupport::ScopedLanguage languageGuard;
 };
 
 TEST_P(LoginWindowDateTest, TheRequestsOwnDateInTheLanguagesOrder)

@@ -13,6 +13,7 @@
 #include "parseurl/otpurl.h"
 #include "store/service.h"
 #include "tests/support/datahome.h"
+#include "tests/support/tickets.h"
 
 namespace app::testing {
 
@@ -29,14 +30,8 @@ protected:
     // TOTP ticket number `i`: "Issuer i" / "useri", the RFC 6238 secret.
     static std::shared_ptr<parseurl::OtpURL> sampleTicket(int i)
     {
-        auto t = std::make_shared<parseurl::OtpURL>();
-        t->Type = "totp";
-        t->Issuer = "Issuer " + std::to_string(i);
-        t->Account = "user" + std::to_string(i);
-        t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-        t->Digits = 6;
-        t->Totp.Period = 30;
-        return t;
+        return std::make_shared<parseurl::OtpURL>(
+            testsupport::TotpTicket("Issuer " + std::to_string(i), "user" + std::to_string(i)));
     }
 
     static std::string storedText(const std::string& pin, int tickets, std::int64_t period = 0)

@@ -7,6 +7,7 @@
 #include "app/shell/widgets.h"
 #include "i18n/i18n.h"
 #include "pinfixture.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -19,7 +20,8 @@ struct Typing {
 
 class MessageLineTest : public PinTest {
 protected:
-    void TearDown() override { i18n::SetLanguage("en"); }
+    // Puts the fixture's English back after a test that switches language.
+    testsupport::ScopedLanguage languageGuard;
 
     QLabel* line(const QString& entry) { return find<QLabel>(entry + "Message"); }
 

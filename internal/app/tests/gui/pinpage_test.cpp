@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "store/service.h"
 #include "pinfixture.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -20,7 +21,8 @@ protected:
         stored = storedText(kPin, 3, 90);
         writeDataFile(stored);
     }
-    void TearDown() override { i18n::SetLanguage("en"); }
+    // Puts the fixture's English back after a test that switches language.
+    testsupport::ScopedLanguage languageGuard;
 
     // Runs the lockout's remaining ticks, one second each.
     void tick(int times)

@@ -28,16 +28,13 @@ protected:
         return *servers.back();
     }
 
-    // A push account of `server` with its own token; the server knows it.
-    void addPushAccount(PushServer& server, const std::string& issuer, const std::string& tokenUID)
+    // A push account of `server` with its own token, signing key and
+    // secret; the server knows all three.
+    void addPushAccount(PushServer& server, const std::string& issuer, const std::string& tokenUID,
+                        const std::string& authkey = kAuthkey, const std::string& secret = kRfcSecret)
     {
-        parseurl::OtpURL t = push(server.Address());
-        t.Issuer = issuer;
-        t.Account = tokenUID;
-        t.AT.TokenUID = tokenUID;
-        t.AT.Authkey = kAuthkey;
-        server.AddAccount(tokenUID, kAuthkey, kRfcSecret);
-        add(std::move(t));
+        server.AddAccount(tokenUID, authkey, secret);
+        add(testsupport::PushTicket(issuer, server.Address(), tokenUID, authkey, secret));
     }
 
     // Shows the main page, which starts the survey, and waits for the first

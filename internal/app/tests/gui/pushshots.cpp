@@ -15,6 +15,8 @@
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
 #include "shotsave.h"
+#include "tests/support/tickets.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
@@ -36,20 +38,10 @@ bool saveShot(QWidget& w, const QDir& folder, const std::string& name)
     return shots::save(w, folder, QString::fromStdString(name));
 }
 
-// An account in the store: a plain one for the page below, or the push
-// account the windows are about.
-void addAccount(app::Service& service, const char* issuer, const char* name, parseurl::AccountTicket at = {})
+void addAccount(app::Service& service, parseurl::OtpURL ticket)
 {
-    auto t = std::make_shared<parseurl::OtpURL>();
-    t->Type = "totp";
-    t->Issuer = issuer;
-    t->Account = name;
-    t->RawSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-    t->Digits = 6;
-    t->Totp.Period = 30;
-    t->AT = std::move(at);
     service.vault().Change([&](store::UserData& data) {
-        data.AddTicket(t);
+        data.AddTicket(std::make_shared<parseurl::OtpURL>(std::move(ticket)));
     });
 }
 
@@ -60,15 +52,18 @@ bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
     auto clock = std::make_shared<app::ManualClock>(kNow);
     app::Service service(dataFolder);
     service.SetClock(clock);
-    addAccount(service, "Mail", "anna@example.org");
+    addAccount(service, testsupport::TotpTicket("Mail", "anna@example.org"));
     bool ok = true;
     for (const std::string lang : {"en", "ru"}) {
-        i18n::SetLanguage(lang);
+        const testsupport::ScopedLanguage inLanguage(lang);
         // The main page is built before the push account is added, so no
         // survey starts asking its made-up server.
         auto window = mainWindow(service);
         if (service.vault().ticketCount() == 1) {
-            addAccount(service, "Example Corp", "anna", {"https://auth.example.org", "key", "mobileauth", "uid-1"});
+            // The push account the windows are about.
+            parseurl::OtpURL push = testsupport::PushTicket("Example Corp", "https://auth.example.org", "uid-1", "key");
+            push.Account = "anna";
+            addAccount(service, std::move(push));
         }
         const auto shown = service.checkPushtokenUID("https://auth.example.org", "uid-1");
         service.pushAuthPopUp(shown, "https://auth.example.org", kRequest, window.get())->Show();
@@ -93,7 +88,6 @@ bool pushShots(const std::filesystem::path& dataFolder, const QDir& folder)
                                    parseurl::StateApproved, details, window.get());
         ok &= saveShot(*window, folder, "login-result-" + lang + ".png");
     }
-    i18n::SetLanguage("en");
     shots::settle();
     return ok;
 }

@@ -27,7 +27,7 @@ protected:
     void addAccounts(const std::vector<Account>& accounts)
     {
         for (const auto& a : accounts) {
-            parseurl::OtpURL t = totp("Org", a.name);
+            parseurl::OtpURL t = TotpTicket("Org", a.name);
             t.AT.Address = a.address;
             t.AT.TokenUID = a.tokenUID;
             add(std::move(t));

@@ -12,23 +12,7 @@ constexpr double kAsked = 1'699'999'990.25;
 // Another Base32 secret, so the two accounts' codes differ.
 const std::string kOtherSecret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
 
-class SameTokenPushTest : public PushTest {
-protected:
-    // A push account of `server` with its own key and secret; the server
-    // knows them.
-    void addAccount(PushServer& server, const std::string& issuer, const std::string& tokenUID,
-                    const std::string& authkey, const std::string& secret)
-    {
-        parseurl::OtpURL t = push(server.Address());
-        t.Issuer = issuer;
-        t.Account = issuer;
-        t.RawSecret = secret;
-        t.AT.TokenUID = tokenUID;
-        t.AT.Authkey = authkey;
-        server.AddAccount(tokenUID, authkey, secret);
-        add(std::move(t));
-    }
-};
+using SameTokenPushTest = PushTest;
 
 struct AnswerCase {
     const char* button;
@@ -45,8 +29,8 @@ TEST_P(SameTokenAnswerTest, TheWindowAndTheAnswerBelongToTheAskingServer)
 {
     PushServer& a = newServer();
     PushServer& b = newServer();
-    addAccount(b, "Org B", "7", "key-b", kOtherSecret);
-    addAccount(a, "Org A", "7", "key-a", kRfcSecret);
+    addPushAccount(b, "Org B", "7", "key-b", kOtherSecret);
+    addPushAccount(a, "Org A", "7", "key-a", kRfcSecret);
     a.Queue("7", "s-a", "Login A", kAsked);
     start();
     ASSERT_EQ(shownWindows().size(), 1u);
@@ -79,8 +63,8 @@ TEST_F(SameTokenPushTest, ATokenTheServerWasNotSentIsIgnored)
 {
     PushServer& a = newServer();
     PushServer& b = newServer();
-    addAccount(b, "Org B", "x", "key-b", kOtherSecret);
-    addAccount(a, "Org A", "7", "key-a", kRfcSecret);
+    addPushAccount(b, "Org B", "x", "key-b", kOtherSecret);
+    addPushAccount(a, "Org A", "7", "key-a", kRfcSecret);
     const auto stranger = nlohmann::json::parse(R"([{"tokenUID":"x","sessionID":"s","metadata":"m","time":1}])");
     a.ListVerbatim(stranger);
     start();

@@ -10,6 +10,8 @@
 #include "i18n/i18n.h"
 #include "store/service.h"
 #include "pinfixture.h"
+#include "tests/support/files.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -192,7 +194,7 @@ TEST_F(SetPinTest, LongerTextsShowWhole)
 {
     for (const char* language : {"ru", "en"}) {
         SCOPED_TRACE(language);
-        i18n::SetLanguage(language);
+        const testsupport::ScopedLanguage inLanguage(language);
         showSetPin(false);
         auto* intro = find<QLabel>("setPinIntro");
         auto* heading = find<QLabel>("setPinHeading");
@@ -203,7 +205,6 @@ TEST_F(SetPinTest, LongerTextsShowWhole)
         EXPECT_EQ(heading->pos(), QPoint(55, 150));
         EXPECT_EQ(heading->height(), 50);
     }
-    i18n::SetLanguage("en");
 }
 
 // The PIN is changed through the PIN page in change mode; afterwards only
@@ -274,8 +275,7 @@ TEST_F(SetPinTest, PinChangeShutsOldCopies)
 
     store::Service copy;
     EXPECT_FALSE(copy.DecryptData("111111", salt, stored));
-    std::ifstream in(dataFile(), std::ios::binary);
-    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string now = testsupport::ReadWholeFile(dataFile());
     store::Service current;
     ASSERT_TRUE(current.DecryptData("222222", salt, now));
     current.RLock();

@@ -13,6 +13,7 @@
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
 #include "shotsave.h"
+#include "tests/support/languageguard.h"
 
 namespace {
 
@@ -32,16 +33,14 @@ bool settingsShots(app::Service& service, const QDir& folder)
     window.SetFixedSize(QSize(320, 480));
     window.show();
 
-    const i18n::Language before = i18n::Current();
     for (const char* language : {"en", "ru"}) {
-        i18n::SetLanguage(language);
+        const testsupport::ScopedLanguage inLanguage(language);
         const QString suffix = QString("-%1.png").arg(language);
         showUnderBackToolbar(service, window, "period.toolbar_title", service.selectionPINcodePeriodPage());
         ok &= shots::save(window, folder, "lock-period-page" + suffix);
         showUnderBackToolbar(service, window, "language.toolbar_title", service.selectionLanguagePage(&window));
         ok &= shots::save(window, folder, "language-page" + suffix);
     }
-    i18n::SetLanguage(before);
 
     window.SetContent(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
