@@ -11,7 +11,9 @@
 
 namespace app {
 
-void addCentredRow(QVBoxLayout* layout, QWidget* widget)
+namespace {
+
+void centredRow(QVBoxLayout* layout, QWidget* widget)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(spacer());
@@ -20,33 +22,38 @@ void addCentredRow(QVBoxLayout* layout, QWidget* widget)
     layout->addLayout(row);
 }
 
-SettingsPage newSettingsPage(const SettingsPageSpec& spec)
+}  // namespace
+
+SettingsPage::SettingsPage(const SettingsPageSpec& spec, QWidget* parent)
+    : QWidget(parent), layout_(new QVBoxLayout(this)), selector_(new QComboBox)
 {
-    auto* page = new QWidget;
-    page->setObjectName(spec.name + "Page");
+    setObjectName(spec.name + "Page");
     const int pad = myTheme{}.Size("padding");
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(pad, pad, pad, pad);
-    layout->setSpacing(pad);
+    layout_->setContentsMargins(pad, pad, pad, pad);
+    layout_->setSpacing(pad);
 
     QLabel* description = wrappedLabel(translated(spec.description), Qt::AlignCenter, false);
     description->setObjectName(spec.name + "Description");
-    layout->addWidget(description);
-    layout->addStretch();
+    layout_->addWidget(description);
+    layout_->addStretch();
 
-    auto* selector = new QComboBox;
-    selector->setObjectName(spec.name + "Select");
-    selector->setAccessibleName(translated(spec.selectorName));
-    selector->addItems(spec.options);
-    selector->setPlaceholderText(spec.placeholder);
-    selector->setCurrentIndex(-1);
-    addCentredRow(layout, selector);
+    selector_->setObjectName(spec.name + "Select");
+    selector_->setAccessibleName(translated(spec.selectorName));
+    selector_->addItems(spec.options);
+    selector_->setPlaceholderText(spec.placeholder);
+    selector_->setCurrentIndex(-1);
+    centredRow(layout_, selector_);
+    connect(selector_, &QComboBox::textActivated, this, &SettingsPage::chosen);
 
     QWidget* picture = global::NewImage(spec.image, spec.resource);
     picture->setMinimumSize(200, 200);
     picture->resize(200, 200);
-    layout->addWidget(picture, 0, Qt::AlignHCenter);
-    return {page, layout, selector};
+    layout_->addWidget(picture, 0, Qt::AlignHCenter);
+}
+
+void SettingsPage::addCentredRow(QWidget* widget)
+{
+    centredRow(layout_, widget);
 }
 
 }  // namespace app

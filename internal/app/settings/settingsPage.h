@@ -2,23 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <string_view>
 
 class QComboBox;
 class QVBoxLayout;
-class QWidget;
 
 namespace app {
-
-// What the lock period and language pages share: a centred description at
-// the top; at the bottom a drop-down with no option chosen, its placeholder
-// naming the current choice, and a 200 x 200 picture under it. The caller
-// connects the drop-down and may add rows below the picture.
-struct SettingsPage {
-    QWidget* page;
-    QVBoxLayout* layout;
-    QComboBox* selector;
-};
 
 struct SettingsPageSpec {
     QString name;                  // object names: NAME+"Page", NAME+"Description", NAME+"Select"
@@ -30,9 +20,28 @@ struct SettingsPageSpec {
     const char* resource;  // and its resource name
 };
 
-SettingsPage newSettingsPage(const SettingsPageSpec& spec);
+// What the lock period and language pages share: a centred description at
+// the top; at the bottom a drop-down with no option chosen, its placeholder
+// naming the current choice, and a 200 x 200 picture under it. It owns its
+// widgets; the user's choice comes out as `chosen`.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(const SettingsPageSpec& spec, QWidget* parent = nullptr);
 
-// A row that centres `widget` between two spacers.
-void addCentredRow(QVBoxLayout* layout, QWidget* widget);
+    QComboBox* Selector() const { return selector_; }
+
+signals:
+    // An option was picked in the drop-down, by its label.
+    void chosen(const QString& label);
+
+protected:
+    // Adds a row below the picture that centres `widget`.
+    void addCentredRow(QWidget* widget);
+
+private:
+    QVBoxLayout* layout_;
+    QComboBox* selector_;
+};
 
 }  // namespace app
