@@ -33,6 +33,50 @@ std::size_t entriesIn(const fs::path& folder)
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
+// A save of `vault` on a thread of its own, held just before it puts its
+// file in place until Release; saves after it pass straight through.
+class HeldSave {
+public:
+    explicit HeldSave(app::TicketVault& vault) : released_(release_.get_future().share())
+    {
+        vault.SetFileReplacer([this](const fs::path& target, std::string_view content) {
+            if (holds_++ == 0) {
+                atRename_.set_value();
+                released_.wait();
+            }
+            return app::replaceFile(target, content);
+        });
+        thread_ = std::jthread([&vault] {
+            auto saved = vault.SaveTickets();
+            EXPECT_TRUE(saved.has_value()) << saved.error().Text();
+        });
+        atRename_.get_future().wait();
+    }
+    ~HeldSave() { Release(); }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+
+    // Lets the save go on and waits for its end.
+    void Release()
+    {
+        if (!releasedOnce_) {
+            releasedOnce_ = true;
+            release_.set_value();
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    std::promise<void> atRename_;
+    std::promise<void> release_;
+    std::shared_future<void> released_;
+    std::atomic<int> holds_{0};
+    bool releasedOnce_ = false;
+    std::jthread thread_;
+};
+
 // A temporary root holding the data folder (not created yet), and a
 // temporary data home for the device key.
 class TicketFileTest : public ::testing::Test {
@@ -184,22 +228,7 @@ TEST_F(TicketFileTest, OverlappingSavesLeaveTheNewestStore)
 {
     app::TicketVault s(folder);
     fill(s);
-    std::promise<void> atRename;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> renames{0};
-    s.SetFileReplacer([&](const fs::path& target, std::string_view content) {
-        if (renames++ == 0) {
-            atRename.set_value();
-            released.wait();
-        }
-        return app::replaceFile(target, content);
-    });
-    std::jthread older([&s] {
-        auto saved = s.SaveTickets();
-        EXPECT_TRUE(saved.has_value()) << saved.error().Text();
-    });
-    atRename.get_future().wait();
+    HeldSave older(s);
 
     s.Change([](store::UserData& data) {
         data.Period = 30;
@@ -209,8 +238,7 @@ TEST_F(TicketFileTest, OverlappingSavesLeaveTheNewestStore)
         auto saved = s.SaveTickets();
         EXPECT_TRUE(saved.has_value()) << saved.error().Text();
     });
-    release.set_value();
-    older.join();
+    older.Release();
     newer.join();
 
     const auto back = reopened();
@@ -279,28 +307,15 @@ TEST_F(TicketFileTest, WipeWaitsForASaveHeldAtItsRename)
 {
     app::TicketVault s(folder);
     fill(s);
-    std::promise<void> atRename;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    s.SetFileReplacer([&](const fs::path& target, std::string_view content) {
-        atRename.set_value();
-        released.wait();
-        return app::replaceFile(target, content);
-    });
-    std::jthread save([&s] {
-        auto saved = s.SaveTickets();
-        EXPECT_TRUE(saved.has_value()) << saved.error().Text();
-    });
     // The save has encrypted the full store and is about to put it in place
     // when the tenth wrong PIN empties the list and the file.
-    atRename.get_future().wait();
+    HeldSave save(s);
     s.Change([](store::UserData& data) { data.Tickets.clear(); });
     auto wipe = std::async(std::launch::async, [&s] { return s.wipeTicketFile(); });
     EXPECT_EQ(wipe.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
         << "the wipe did not wait for the save under way";
-    release.set_value();
+    save.Release();
     auto wiped = wipe.get();
     ASSERT_TRUE(wiped.has_value()) << wiped.error().Text();
-    save.join();
     EXPECT_EQ(fs::file_size(dataFile()), 0u) << "the held save put the full store back";
 }
