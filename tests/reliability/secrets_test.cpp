@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/service.h"
+#include "client/pushauth/pushauth.h"
+#include "client/zorticket/zorclient.h"
 #include "app/core/shared.h"
 #include "global/wipe.h"
 #include "internal/client/tests/sealed.h"
@@ -114,7 +116,7 @@ protected:
             in.server.SetReply({200, in.activationAnswer});
             auto link = parseurl::AddZorticket(in.linkText);
             ASSERT_TRUE(link) << link.error().Text();
-            auto answer = svc.JS.ZorClientRequest(*link, {});
+            auto answer = zorticket::ZorClient{}.ZorClientRequest(*link, {});
             global::Wipe(link->Key);
             ASSERT_TRUE(answer) << answer.error().Text();
             auto ticket = parseurl::ParseOtpauthURL(*answer);
@@ -132,7 +134,7 @@ protected:
         // Approve a login request; the server refuses it, which is logged.
         in.server.SetReply({500, R"({"message":"session expired"})"});
         in.approval["totp"].replace(0, 6, s.code);
-        ASSERT_FALSE(svc.PAC.UserAnswerRequest(in.approval, true));
+        ASSERT_FALSE(pushauth::PushAuthClient{}.UserAnswerRequest(in.approval, true));
     }
 
     testsupport::FixedDeviceKey key;

@@ -171,7 +171,7 @@ public:
     {
         // Shutdown stops the worker; the request ends on the flow's token.
         std::stop_callback forward(stop, [flow = flow_] { flow->cancel.request_stop(); });
-        auto answer = s_.JS.ZorClientRequest(link, flow_->cancel.get_token());
+        auto answer = zorticket::ZorClient{}.ZorClientRequest(link, flow_->cancel.get_token());
         global::Wipe(link.Key);
         if (!answer) {
             failedRequest(answer.error());

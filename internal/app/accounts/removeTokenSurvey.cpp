@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/core/service.h"
+#include "client/removedtokens/removedtokens.h"
 #include "app/shell/window.h"
 #include "global/log.h"
 
@@ -49,7 +50,7 @@ void Service::removeAccount(const std::string& address, std::vector<std::string>
     // on the GUI thread and checks it there.
     QPointer<Window> target(window);
     workers().Start([this, address, tokenUIDs = std::move(tokenUIDs), target](std::stop_token stop) {
-        const auto removed = RT.RemoveTokensRequest(address, tokenUIDs, stop);
+        const auto removed = removedtokens::RemovedTokens{}.RemoveTokensRequest(address, tokenUIDs, stop);
         if (!removed) {
             // Cut short at shutdown: nothing went wrong with the server.
             if (!stop.stop_requested()) {

@@ -5,12 +5,7 @@ namespace fs = std::filesystem;
 
 Service::Service() : Service(fs::path{}) {}
 
-Service::Service(fs::path dataFolder) : vault_(std::move(dataFolder))
-{
-    // The device time sent with an approval is the program's time, the same
-    // that made the code it carries.
-    PAC.Now = [this] { return clock().Now(); };
-}
+Service::Service(fs::path dataFolder) : vault_(std::move(dataFolder)) {}
 
 Service::~Service()
 {

@@ -27,9 +27,7 @@
 #include "app/core/ticketVault.h"
 #include "app/core/workers.h"
 #include "client/pushauth/pushauth.h"
-#include "client/removedtokens/removedtokens.h"
 #include "client/updatetokens/updatetokens.h"
-#include "client/zorticket/zorclient.h"
 #include "global/error.h"
 
 class QLabel;
@@ -99,11 +97,6 @@ public:
     // The last exchange with each push server, for the cards' status dots.
     StatusMap SM;
 
-    // The server clients; each request builds its own HTTP client.
-    zorticket::ZorClient JS;
-    removedtokens::RemovedTokens RT;
-    pushauth::PushAuthClient PAC;
-    updatetokens::UpdateTokenClient UTC;
 
     // --- one-time codes (otpcode.cpp) ---------------------------------------
 

@@ -70,7 +70,7 @@ void Service::authSurverRequest(const std::string& address, std::vector<std::str
         for (;;) {
             // Taken before the question goes out (see answerMayShow).
             const AccountsScreen::Epoch asked = survey.questionFor();
-            auto reply = UTC.UpdateTokensRequest(address, tokenUIDs, stop);
+            auto reply = updatetokens::UpdateTokenClient{}.UpdateTokensRequest(address, tokenUIDs, stop);
             if (stop.stop_requested()) {
                 return;
             }

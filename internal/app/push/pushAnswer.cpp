@@ -96,7 +96,11 @@ void Service::requestWithResponse(store::TicketRef ticket, std::int64_t period, 
     QPointer<Window> target(window);
     workers().Start([this, answer, ticket, period, resultText, approve, data = std::move(data), finalState,
                      details, checking, target, answered](std::stop_token stop) mutable {
-        const Status sent = PAC.UserAnswerRequest(data, approve, stop);
+        pushauth::PushAuthClient client;
+        // The device time sent with an approval is the program's time, the
+        // same that made the code it carries.
+        client.Now = [this] { return clock().Now(); };
+        const Status sent = client.UserAnswerRequest(data, approve, stop);
         for (auto& [key, value] : data) {
             global::Wipe(value);
         }
