@@ -77,6 +77,8 @@ void Service::overWrtDbtTokenPopUp(std::int64_t position, store::TicketRef ticke
     // A pop-up that goes unanswered (the window closes) ends the flow.
     QObject::connect(popup, &QObject::destroyed, [outcome] { outcome->Put(AddOutcome::Error); });
     popup->Show();
+    // The answer that loses nothing is the one Enter gives.
+    duplicate->setFocus(Qt::PopupFocusReason);
 }
 
 }  // namespace app

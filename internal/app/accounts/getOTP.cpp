@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QHBoxLayout>
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -77,6 +79,32 @@ std::string entryText(const QPlainTextEdit* entry)
     return text;
 }
 
+// Presses `button` when Return or Enter reaches the watched field, which
+// then never sees the key.
+class EnterPresses : public QObject {
+public:
+    EnterPresses(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            return false;
+        }
+        if (button_ && button_->isEnabled()) {
+            button_->click();
+        }
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> button_;
+};
+
 QPushButton* popUpButton(std::string_view key, const QString& objectName, const QIcon& icon)
 {
     auto* button = new QPushButton(icon, translated(key));
@@ -126,6 +154,9 @@ void Service::openUrlPopUp(Window* window)
     popup->Resize(QSize(290, 180));
 
     QObject::connect(cancel, &QPushButton::clicked, popup, [popup] { closePopUp(popup); });
+    popup->SetEscapeButton(cancel);
+    // A link is one line: Enter in the field adds it instead of breaking it.
+    entry->installEventFilter(new EnterPresses(add, entry));
     QObject::connect(add, &QPushButton::clicked, popup, [this, window, popup, entry, add] {
         if (entry->toPlainText().isEmpty()) {
             // The input pop-up stays open behind the dialog, so the flow

@@ -198,6 +198,9 @@ PopUp* showDialog(Kind kind, const QString& title, QWidget* content, const QStri
     }
 
     auto* popup = new PopUp(box, window);
+    // Escape answers as the dismiss button does: OK for a notice, "No" for a
+    // question.
+    popup->SetEscapeButton(buttons.dismiss);
     // A notice runs its action while it is still shown, so that what the
     // action opens comes over it; a question is gone before its answer is
     // acted on.

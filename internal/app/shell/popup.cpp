@@ -187,6 +187,11 @@ void PopUp::keyPressEvent(QKeyEvent* event)
             button->click();
         }
         break;
+    case Qt::Key_Escape:
+        if (escape_ && escape_->isEnabled()) {
+            escape_->click();
+        }
+        break;
     // The pop-up holds the focus itself only until the user moves it: the
     // arrows then do what Tab and Shift+Tab do.
     case Qt::Key_Left:

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
-
-class QAbstractButton;
 
 namespace app {
 
@@ -31,6 +30,10 @@ public:
     // nothing. Tab, Shift+Tab, an arrow key or a click moves the focus onto a
     // control; from then on the keyboard works as usual.
     void RequireDeliberateFocus() { deliberate_ = true; }
+    // Escape presses `button`: for a pop-up that can be dismissed without
+    // consequence, the button that dismisses it. Without one Escape does
+    // nothing (a question that must be answered, a login request).
+    void SetEscapeButton(QAbstractButton* button) { escape_ = button; }
 
     // Shows the pop-up over the page the window shows now, to which it then
     // belongs: when the window shows another page, it is hidden.
@@ -79,6 +82,7 @@ private:
     QWidget* content_;
     QSize inner_;  // empty until Resize
     bool deliberate_ = false;
+    QPointer<QAbstractButton> escape_;
     QPointer<QWidget> focusBefore_;  // the page's focus while shown
     QPointer<QWidget> page_;
 };

@@ -183,6 +183,12 @@ TEST_F(AddAccountTest, DuplicateAsksAndOverwriteKeepsTheCountWhileDuplicateRaise
     EXPECT_EQ(find<QLabel>("dublicateQuestion")->text(),
               "Overwrite or duplicate token? The existing token will be lost if overwritten.");
 
+    // The question must be answered: Escape leaves it open; the focus starts
+    // on the answer that loses nothing.
+    EXPECT_EQ(window->focusWidget(), find<QPushButton>("duplicateButton"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(shown("dublicatePopUp"));
+
     click("overwriteButton");
     ASSERT_TRUE(workersDone());
     EXPECT_EQ(countText(), "Count: 2");
@@ -321,6 +327,28 @@ TEST_F(AddAccountTest, EmptyFieldGivesTheEmptyFieldDialog)
     EXPECT_TRUE(inputShown());
     EXPECT_TRUE(window->popupIsActive()) << "the input pop-up is still open";
     EXPECT_EQ(page(), "startPage");
+}
+
+// From the keyboard: Enter in the link field presses Add (here: the empty
+// field's notice, and no line break in the field); Escape dismisses the
+// notice as OK, then the input pop-up as Cancel.
+TEST_F(AddAccountTest, EnterInTheLinkFieldAddsAndEscapeCancels)
+{
+    openInput();
+    auto* entry = find<QPlainTextEdit>("urlEntry");
+    ASSERT_TRUE(entry->hasFocus());
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(shown("errorDialogMessage"));
+    EXPECT_EQ(entry->toPlainText(), "");
+
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(shown("errorDialogMessage"));
+    ASSERT_TRUE(inputShown());
+
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(inputShown());
+    EXPECT_FALSE(window->popupIsActive());
+    EXPECT_EQ(service->workers().Running(), 0u);
 }
 
 TEST_F(AddAccountTest, SaveFailureShowsTheErrorPageAndKeepsTheTicketInMemory)

@@ -303,6 +303,24 @@ TEST_F(DialogTest, PopUpsGoWithThePageTheyWereShownOver)
     EXPECT_FALSE(window->popupIsActive());
 }
 
+// Escape dismisses a notice as its button does (its function runs) and
+// answers a question with "No".
+TEST_F(DialogTest, EscapeDismissesANoticeAndAnswersAQuestionNo)
+{
+    int done = 0;
+    makeDialog("Title", [&] { ++done; });
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(count("customDialog"), 0);
+
+    std::vector<bool> answers;
+    ShowConfirmDialog("Delete?", "Yes", "No", new QLabel("sure?"), [&](bool yes) { answers.push_back(yes); },
+                      window.get());
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(count("confirmDialog"), 0);
+}
+
 TEST_F(DialogTest, ConfirmDialogAnswersAndGoes)
 {
     for (bool confirm : {true, false}) {
