@@ -32,10 +32,15 @@ void Service::cardOtp(std::int64_t position, const std::string& code, const std:
         }
         card->ShowOnly(shown);
     } else if (kind == "totp") {
+        card->copyButton->setEnabled(true);
         card->ShowOnly({card->copyButton, card->deleteButton, card->accountLabel});
     } else if (kind == "hotp") {
-        // The button rests while the ticket's entry is true (see disableBtn).
-        card->nextButton->setEnabled(hotpStateAt(position) != std::optional<bool>(true));
+        // The button rests while the ticket's entry is true (see disableBtn);
+        // until the first press there is no entry and the code is masked,
+        // so there is nothing to copy.
+        const std::optional<bool> state = hotpStateAt(position);
+        card->nextButton->setEnabled(state != std::optional<bool>(true));
+        card->copyButton->setEnabled(state.has_value());
         card->ShowOnly({card->nextButton, card->copyButton, card->deleteButton, card->accountLabel});
     } else {
         // A kind without a code gets no buttons: a reused card must not keep

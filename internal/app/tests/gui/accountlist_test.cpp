@@ -88,11 +88,14 @@ TEST_F(ListTest, HotpShowsTheMaskUntilPressedThenTheNextCodeAndRests)
     showMain();
     QGuiApplication::clipboard()->setText("untouched");
     EXPECT_EQ(title(0), "_ _ _ _ _ _ ");
-    click("copyButton");
+    // Nothing to copy while the code is masked.
+    EXPECT_FALSE(card(0)->copyButton->isEnabled());
+    QTest::mouseClick(card(0)->copyButton, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
 
     click("nextButton");
     EXPECT_EQ(title(0), "287082");
+    EXPECT_TRUE(card(0)->copyButton->isEnabled());
     EXPECT_FALSE(card(0)->nextButton->isEnabled());
     EXPECT_EQ(savedTickets().at(0)->Hotp.Counter, 1u);
     click("copyButton");
