@@ -1,7 +1,6 @@
 #include "app/core/addTicket.h"
 
 #include <cstdint>
-#include <mutex>
 #include <utility>
 
 #include "app/core/service.h"

@@ -2,8 +2,6 @@
 // takes the store's shared lock for one ticket only, so a refresh costs the
 // same however many tickets are out of sight.
 
-#include <mutex>
-
 #include "app/core/service.h"
 #include "app/core/shared.h"
 
@@ -11,26 +9,22 @@ namespace app {
 
 Service::CardData Service::returnCardData(std::int64_t position)
 {
-    const auto ticket = vault_.TicketAt(position);
-    if (!ticket) {
-        return {};
-    }
-    return vault_.ReadTicket(ticket, [](const parseurl::OtpURL& t) { return CardData{t.Issuer, t.Account, t.Type}; });
+    return vault_.ReadAt(position, [](const parseurl::OtpURL* t) {
+        return t == nullptr ? CardData{} : CardData{t->Issuer, t->Account, t->Type};
+    });
 }
 
 bool Service::checkTypeAccount(std::int64_t position)
 {
-    const auto ticket = vault_.TicketAt(position);
-    return ticket && vault_.ReadTicket(ticket, [](const parseurl::OtpURL& t) {
-        return t.AT.Kind() == parseurl::AccountKind::Push;
+    return vault_.ReadAt(position, [](const parseurl::OtpURL* t) {
+        return t != nullptr && t->AT.Kind() == parseurl::AccountKind::Push;
     });
 }
 
 StateColor Service::checkColorState(std::int64_t position)
 {
-    const auto ticket = vault_.TicketAt(position);
-    const std::string address = !ticket ? std::string() : vault_.ReadTicket(ticket, [](const parseurl::OtpURL& t) {
-        return t.AT.Kind() == parseurl::AccountKind::Push ? t.AT.Address : std::string();
+    const std::string address = vault_.ReadAt(position, [](const parseurl::OtpURL* t) {
+        return t != nullptr && t->AT.Kind() == parseurl::AccountKind::Push ? t->AT.Address : std::string();
     });
     if (address.empty()) {
         return {gray, std::nullopt};

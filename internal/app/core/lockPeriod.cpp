@@ -1,6 +1,5 @@
 #include "app/core/lockPeriod.h"
 
-#include <mutex>
 #include <string>
 
 #include "app/core/service.h"

@@ -68,6 +68,19 @@ public:
         return Change([&](store::UserData&) -> decltype(auto) { return std::forward<F>(change)(*ticket); });
     }
 
+    // Runs `read(const parseurl::OtpURL*)` under the shared lock with the
+    // ticket at `position`, null when there is none there: one step where
+    // TicketAt and ReadTicket would take the lock twice.
+    template <class F>
+    decltype(auto) ReadAt(std::int64_t position, F&& read) const
+    {
+        return Read([&](const store::UserData& data) -> decltype(auto) {
+            const bool inside = position >= 0 && static_cast<std::size_t>(position) < data.Tickets.size();
+            const parseurl::OtpURL* ticket = inside ? data.Tickets[static_cast<std::size_t>(position)].get() : nullptr;
+            return std::forward<F>(read)(ticket);
+        });
+    }
+
     // The ticket object at `position`, or null when there is none there. It
     // stays the same object while other tickets are removed in front of it,
     // so callers keep it rather than the position.
