@@ -9,6 +9,7 @@
 #include "app/accounts/accountList.h"
 #include "app/accounts/cardActions.h"
 #include "app/core/service.h"
+#include "app/accounts/accountsPage.h"
 #include "app/shell/guithread.h"
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
@@ -36,7 +37,7 @@ void fillCard(Service& service, std::int64_t position, AccountCard* card)
 
 }  // namespace
 
-QWidget* Service::otpList(Window* window)
+AccountList* Service::otpList(Window* window)
 {
     auto* list = new AccountList([this] { return static_cast<std::int64_t>(vault_.ticketCount()); },
                                  [this, window](AccountList* owner) {
@@ -74,16 +75,12 @@ std::function<void()> Service::updateList(AccountList* list)
 void Service::refreshAccounts(Window* window)
 {
     // The page shown now only: a replaced page waits for its deletion.
-    QWidget* page = window->Content();
+    auto* page = qobject_cast<AccountsPage*>(window->Content());
     if (page == nullptr) {
         return;
     }
-    if (auto* list = page->findChild<AccountList*>("accountList")) {
-        list->Refresh();
-    }
-    if (auto* label = page->findChild<QLabel*>("countLabel")) {
-        updateLabel(label);
-    }
+    page->List()->Refresh();
+    updateLabel(page->CountLabel());
 }
 
 void Service::updateLabel(QLabel* label)

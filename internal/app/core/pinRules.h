@@ -5,6 +5,9 @@
 
 namespace app {
 
+// The mode of the PIN entry page.
+enum PinPageState { PinPageStartup = 1, PinPageChange = 2, PinPageLocked = 3 };
+
 // The outcome of a PIN text rule: whether the text may be used, and the
 // translation key of the message to show (empty for none).
 struct PinVerdict {

@@ -23,6 +23,7 @@
 #include "app/core/hotpmap.h"
 #include "app/core/oneslot.h"
 #include "app/core/pendingRequest.h"
+#include "app/core/pinRules.h"
 #include "app/core/statusmap.h"
 #include "app/core/ticketVault.h"
 #include "app/core/workers.h"
@@ -47,11 +48,9 @@ class AnswerUnderWay;
 class PopUp;
 class PushSurvey;
 class SecretClipboard;
+class SettingsMenu;
 class ValidPasswordEntry;
 class Window;
-
-// The mode of the PIN entry page.
-enum PinPageState { PinPageStartup = 1, PinPageChange = 2, PinPageLocked = 3 };
 
 using global::Error;
 using global::Result;
@@ -194,18 +193,18 @@ public:
 
     // --- main page (shell/mainPage.cpp) -------------------------------------
 
+    // The page shown when the store holds no account.
     QWidget* StartPage(Window* window);
-    // The main toolbar: the settings gear, the title and the add action.
-    QToolBar* toolBar(QMenu* menu, Window* window);
-    // The settings menu with its three entries, owned by `window` until the
-    // page that shows it goes; it shows itself at (6, 40) of the window.
-    QMenu* settingMenu(Window* window);
+    // The settings menu with its three entries, owned by the page that shows
+    // it (or, from the start page, by itself until it closes); it shows itself
+    // at (6, 40) of the window.
+    SettingsMenu* settingMenu(Window* window);
 
     // --- account list (accounts/listOTp.cpp, accounts/cardOtp.cpp) ---------
 
     // The scrolling list of account cards. Its once-a-second redraw ends
     // when the accounts leave the screen or the list goes.
-    QWidget* otpList(Window* window);
+    AccountList* otpList(Window* window);
     // Starts the list's once-a-second redraw on the service clock; returns
     // its stop, which is safe to call more than once and from any thread.
     std::function<void()> updateList(AccountList* list);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "app/core/pinRules.h"
+
 class QAction;
 class QKeyEvent;
 
@@ -103,7 +105,7 @@ class ValidPasswordEntry : public PinLineEdit {
 public:
     using PinLineEdit::PinLineEdit;
 
-    int pinStatus = 0;
+    PinPageState pinStatus = PinPageStartup;
     std::string data;  // the stored text of data.cfg that a check decrypts
     bool valid = false;
     bool blockEnter = false;

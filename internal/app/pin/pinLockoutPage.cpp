@@ -1,18 +1,15 @@
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/pin/pinEntry.h"
+#include "app/pin/wipePage.h"
 #include "app/core/pinLockout.h"
 #include "app/core/service.h"
 #include "app/shell/countdown.h"
-#include "app/shell/theme.h"
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
 #include "global/log.h"
-#include "global/setImage.h"
 #include "i18n/i18n.h"
 
 namespace app {
@@ -67,38 +64,8 @@ QWidget* Service::tenFalsePinPadding(Window* window)
         global::Log(wiped.error().Text());
     }
 
-    auto* page = new QWidget;
-    page->setObjectName("wipePage");
-    auto* box = new QVBoxLayout(page);
-    const int pad = myTheme{}.Size("padding");
-    box->setContentsMargins(pad, pad, pad, pad);
-    box->setSpacing(pad);
-
-    QLabel* heading = richText(i18n::T("pinpage.attention"));
-    heading->setObjectName("wipeHeading");
-    box->addWidget(heading, 0, Qt::AlignHCenter);
-
-    QLabel* text = wrappedLabel(translated("pinpage.warning_2"), Qt::AlignCenter, false);
-    text->setObjectName("wipeText");
-    box->addWidget(text);
-
-    QWidget* shred = global::NewImage("shred.png", "shred");
-    shred->setObjectName("wipeImage");
-    shred->setMinimumSize(220, 220);
-    shred->resize(220, 220);
-    box->addWidget(shred, 0, Qt::AlignHCenter);
-
-    auto* again = new QPushButton(translated("pinpage.new_app"));
-    again->setObjectName("wipeNewApp");
-    SetImportance(again, Importance::High);
-    auto* row = new QHBoxLayout;
-    row->addWidget(spacer());
-    row->addWidget(again);
-    row->addWidget(spacer());
-    box->addLayout(row);
-    box->addStretch();
-
-    QObject::connect(again, &QPushButton::clicked, page,
+    auto* page = new WipePage;
+    QObject::connect(page, &WipePage::newAppClicked, page,
                      [this, window] { window->SetContent(setPinPage(window, false)); });
     return page;
 }

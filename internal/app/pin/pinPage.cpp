@@ -4,6 +4,7 @@
 #include <QToolBar>
 
 #include "app/pin/pinEntry.h"
+#include "app/pin/pinEntryPage.h"
 #include "app/core/pinLockout.h"
 #include "app/core/pinRules.h"
 #include "app/pin/pinText.h"
@@ -46,74 +47,80 @@ QWidget* Service::pinPageContent(Window* window, PinPageState state, std::string
     }
 }
 
-QWidget* Service::pinPage(Window* window, PinPageState state, std::string data)
+PinEntryPage::PinEntryPage(PinPageState state, std::string data, Window* window, QWidget* parent)
+    : QWidget(parent),
+      errorLabel_(wrappedLabel(QString(), Qt::AlignCenter, false)),
+      entry_(new ValidPasswordEntry),
+      ok_(textButton("dialog.ok", "pinOk", 3)),
+      warning_(textButton("dialog.ok", "pinWarningOk", 3))
 {
     // Without a toolbar above it the start-up page sits lower in the window.
     const int dy = state == PinPageStartup ? 60 : 0;
 
-    auto* page = new QWidget;
-    page->setObjectName("pinPage");
-    keepInitialFocusOff(page);
-    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setObjectName("pinPage");
+    keepInitialFocusOff(this);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     QLabel* heading = richText(i18n::T("pinpage.enter_pin_header"));
     heading->setObjectName("pinHeading");
     // The page takes the focus when it shows; a screen reader then reads its
     // heading.
-    page->setAccessibleName(heading->text());
-    place(heading, page, 70, 85 + dy, 200, 50);
+    setAccessibleName(heading->text());
+    place(heading, this, 70, 85 + dy, 200, 50);
 
-    QLabel* errorLabel = wrappedLabel(QString(), Qt::AlignCenter, false);
-    errorLabel->setObjectName("pinErrorLabel");
-    place(errorLabel, page, 25, 140 + dy, 270, 50);
+    errorLabel_->setObjectName("pinErrorLabel");
+    place(errorLabel_, this, 25, 140 + dy, 270, 50);
 
-    auto* entry = new ValidPasswordEntry;
-    entry->setObjectName("pinEntry");
-    entry->setPlaceholderText(translated("pinpage.enter_pin"));
-    entry->setAccessibleName(translated("pinpage.enter_pin"));
+    entry_->setObjectName("pinEntry");
+    entry_->setPlaceholderText(translated("pinpage.enter_pin"));
+    entry_->setAccessibleName(translated("pinpage.enter_pin"));
 
-    auto* form = twoRowForm("pinForm", spacer(), withMessageLine(entry));
-    place(form, page, 20, 130 + dy, 250, 100);
+    auto* form = twoRowForm("pinForm", spacer(), withMessageLine(entry_));
+    place(form, this, 20, 130 + dy, 250, 100);
 
-    QPushButton* ok = textButton("dialog.ok", "pinOk", 3);
-    SetImportance(ok, Importance::High);
-    place(ok, page, 120, 215 + dy, 80, 50);
+    SetImportance(ok_, Importance::High);
+    place(ok_, this, 120, 215 + dy, 80, 50);
 
-    QPushButton* warning = textButton("dialog.ok", "pinWarningOk", 3);
-    SetImportance(warning, Importance::High);
-    place(warning, page, 120, 255 + dy, 80, 50);
-    warning->hide();
+    SetImportance(warning_, Importance::High);
+    place(warning_, this, 120, 255 + dy, 80, 50);
+    warning_->hide();
 
-    entry->pinStatus = state;
-    entry->data = std::move(data);
-    entry->window = window;
-    entry->btn = ok;
-    entry->warningBtn = warning;
-    entry->labelPinError = errorLabel;
-    entry->check = [this](ValidPasswordEntry* e) {
-        validatePassword(static_cast<PinPageState>(e->pinStatus), e->data, e->window, e->btn, e->warningBtn,
-                         e->labelPinError, e);
-    };
-    QObject::connect(ok, &QPushButton::clicked, page, [entry] { entry->check(entry); });
-
-    // After the ninth failure the entry stays away until the user has read
-    // the last warning.
-    QObject::connect(warning, &QPushButton::clicked, page, [entry, ok, warning, errorLabel] {
-        entry->show();
-        entry->blockEnter = false;
-        ok->show();
-        errorLabel->hide();
-        warning->hide();
-    });
+    entry_->pinStatus = state;
+    entry_->data = std::move(data);
+    entry_->window = window;
+    entry_->btn = ok_;
+    entry_->warningBtn = warning_;
+    entry_->labelPinError = errorLabel_;
+    entry_->check = [this](ValidPasswordEntry* e) { emit checkRequested(e); };
+    connect(ok_, &QPushButton::clicked, this, [this] { emit checkRequested(entry_); });
+    connect(warning_, &QPushButton::clicked, this, &PinEntryPage::warningRead);
 
     // Runs once here with the empty text, so OK starts disabled.
-    entry->setRule([entry, ok](const QString& text) {
+    entry_->setRule([entry = entry_, ok = ok_](const QString& text) {
         std::string bytes = pinBytes(text);
         const PinVerdict verdict = pinEntryVerdict(bytes);
         global::Wipe(bytes);
         entry->valid = verdict.valid;
         ok->setEnabled(verdict.valid);
         return verdict.messageKey.empty() ? QString() : translated(verdict.messageKey);
+    });
+}
+
+void PinEntryPage::warningRead()
+{
+    entry_->show();
+    entry_->blockEnter = false;
+    ok_->show();
+    errorLabel_->hide();
+    warning_->hide();
+}
+
+QWidget* Service::pinPage(Window* window, PinPageState state, std::string data)
+{
+    auto* page = new PinEntryPage(state, std::move(data), window);
+    QObject::connect(page, &PinEntryPage::checkRequested, page, [this](ValidPasswordEntry* e) {
+        validatePassword(e->pinStatus, e->data, e->window, e->btn, e->warningBtn,
+                         e->labelPinError, e);
     });
     return page;
 }

@@ -1,3 +1,5 @@
+#include "app/pin/setPinPage.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
@@ -51,20 +53,20 @@ PinLineEdit::Rule pairRule(PinLineEdit* other, ValidPasEntry* second, QPushButto
 
 }  // namespace
 
-QWidget* Service::setPinPage(Window* window, bool pinChange)
+SetPinPage::SetPinPage(bool pinChange, Window* window, QWidget* parent)
+    : QWidget(parent), first_(new PasEntry), second_(new ValidPasEntry), ok_(textButton("dialog.ok", "setPinOk"))
 {
     // The change layout has no introduction and sits higher, under the
     // caller's toolbar.
     const int dy = pinChange ? -65 : 0;
 
-    auto* page = new QWidget;
-    page->setObjectName("setPinPage");
-    keepInitialFocusOff(page);
+    setObjectName("setPinPage");
+    keepInitialFocusOff(this);
 
     if (!pinChange) {
         QLabel* intro = wrappedLabel(translated("remove.fail"), Qt::AlignCenter, false);
         intro->setObjectName("setPinIntro");
-        place(intro, page, 20, 10, 270, 50);
+        place(intro, this, 20, 10, 270, 50);
         fitText(intro);
     }
 
@@ -72,37 +74,40 @@ QWidget* Service::setPinPage(Window* window, bool pinChange)
     heading->setObjectName("setPinHeading");
     // The page takes the focus when it shows; a screen reader then reads its
     // heading.
-    page->setAccessibleName(heading->text());
-    place(heading, page, 55, 150 + dy, 200, 50);
+    setAccessibleName(heading->text());
+    place(heading, this, 55, 150 + dy, 200, 50);
     fitText(heading);
 
-    auto* first = new PasEntry;
-    first->setObjectName("pinEntry");
-    first->setPlaceholderText(translated("setpin.pin"));
-    first->setAccessibleName(translated("setpin.pin"));
-    auto* second = new ValidPasEntry;
-    second->setObjectName("pinRepeatEntry");
-    second->setPlaceholderText(translated("setpin.pin_repeat"));
+    first_->setObjectName("pinEntry");
+    first_->setPlaceholderText(translated("setpin.pin"));
+    first_->setAccessibleName(translated("setpin.pin"));
+    second_->setObjectName("pinRepeatEntry");
+    second_->setPlaceholderText(translated("setpin.pin_repeat"));
     // Both placeholders read "PIN code"; a screen reader tells them apart.
-    second->setAccessibleName(translated("setpin.pin_repeat_name"));
+    second_->setAccessibleName(translated("setpin.pin_repeat_name"));
 
-    auto* form = twoRowForm("setPinForm", withMessageLine(first), withMessageLine(second));
-    place(form, page, 20, 210 + dy, 250, 100);
+    auto* form = twoRowForm("setPinForm", withMessageLine(first_), withMessageLine(second_));
+    place(form, this, 20, 210 + dy, 250, 100);
 
-    QPushButton* ok = textButton("dialog.ok", "setPinOk");
-    SetImportance(ok, Importance::High);
-    place(ok, page, 120, 330 + dy, 80, 50);
+    SetImportance(ok_, Importance::High);
+    place(ok_, this, 120, 330 + dy, 80, 50);
 
-    first->window = window;
-    first->item = second;
-    second->window = window;
-    second->save = [this, window, pinChange](const QString& text) { savePin(text, window, pinChange); };
-    QObject::connect(ok, &QPushButton::clicked, page,
-                     [this, window, second, pinChange] { savePin(second->text(), window, pinChange); });
+    first_->window = window;
+    first_->item = second_;
+    second_->window = window;
+    second_->save = [this](const QString& text) { emit saveRequested(text); };
+    connect(ok_, &QPushButton::clicked, this, [this] { emit saveRequested(second_->text()); });
 
     // Both rules run once here with empty texts, so OK starts disabled.
-    first->setRule(pairRule(second, second, ok));
-    second->setRule(pairRule(first, second, ok));
+    first_->setRule(pairRule(second_, second_, ok_));
+    second_->setRule(pairRule(first_, second_, ok_));
+}
+
+QWidget* Service::setPinPage(Window* window, bool pinChange)
+{
+    auto* page = new SetPinPage(pinChange, window);
+    QObject::connect(page, &SetPinPage::saveRequested, page,
+                     [this, window, pinChange](const QString& text) { savePin(text, window, pinChange); });
     return page;
 }
 

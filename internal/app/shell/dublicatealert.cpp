@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/shell/alertPage.h"
 #include "app/shell/icons.h"
 #include "app/core/service.h"
 #include "app/shell/theme.h"
@@ -11,10 +12,9 @@
 
 namespace app {
 
-QWidget* Service::alertPage()
+AlertPage::AlertPage(QWidget* parent) : QWidget(parent)
 {
-    auto* area = new QWidget;
-    area->setObjectName("alertPage");
+    setObjectName("alertPage");
 
     auto* form = new QWidget;
     form->setObjectName("alertForm");
@@ -32,15 +32,21 @@ QWidget* Service::alertPage()
     auto* close = new QPushButton(ThemeIcon("cancel", Qt::white), translated("dubalert.close"));
     close->setObjectName("alertClose");
     SetImportance(close, Importance::Danger);
-    QObject::connect(close, &QPushButton::clicked, area, [this] { quit(0); });
+    connect(close, &QPushButton::clicked, this, &AlertPage::closeClicked);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(close);
     row->addStretch();
     layout->addRow(QString(), row);
 
-    place(form, area, 0, 0, 250, 100);
-    return area;
+    place(form, this, 0, 0, 250, 100);
+}
+
+QWidget* Service::alertPage()
+{
+    auto* page = new AlertPage;
+    QObject::connect(page, &AlertPage::closeClicked, page, [this] { quit(0); });
+    return page;
 }
 
 }  // namespace app

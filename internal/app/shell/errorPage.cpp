@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell/errorPage.h"
 #include "app/shell/generalDialog.h"
 #include "app/shell/popup.h"
 #include "app/core/service.h"
@@ -59,12 +60,10 @@ QTextEdit* errorDetails(const QString& text, int width, int room)
 
 }  // namespace
 
-void Service::errorPage(bool leavingMainPage, const std::string& title, const std::optional<Error>& err,
-                        std::function<void()> action, Window* window, std::function<void()> back)
+ErrorPage::ErrorPage(const std::string& title, const std::optional<global::Error>& err, QToolBar* bar,
+                     int windowHeight)
 {
-    if (leavingMainPage) {
-        leaveMainPage();
-    }
+    setObjectName("errorPage");
 
     auto* area = new QWidget;
     area->setObjectName("errorArea");
@@ -77,30 +76,38 @@ void Service::errorPage(bool leavingMainPage, const std::string& title, const st
     titleLabel->setObjectName("errorTitle");
     titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     place(titleLabel, area, 20, 90, 260, 50);
+    if (err) {
+        // The text may reach down to a margin above the window's bottom edge.
+        const int below = windowHeight - bar->sizeHint().height() - myTheme{}.Size("padding");
+        QTextEdit* text = errorDetails(QString::fromStdString(err->Text()), 260, below - 150 - 20);
+        place(text, area, 20, 150, text->width(), text->height());
+    }
+    stackInto(this, {bar, area});
+
+    // The page takes the focus when it shows; a screen reader then reads the
+    // error's title, and its text as the description.
+    setAccessibleName(QString::fromStdString(title));
+    if (err) {
+        setAccessibleDescription(QString::fromStdString(err->Text()));
+    }
+    // The text view would take the focus and show a caret as if it were an
+    // entry; Tab still reaches it for selecting with the keyboard.
+    keepInitialFocusOff(this);
+}
+
+void Service::errorPage(bool leavingMainPage, const std::string& title, const std::optional<Error>& err,
+                        std::function<void()> action, Window* window, std::function<void()> back)
+{
+    if (leavingMainPage) {
+        leaveMainPage();
+    }
+    // The copy action copies the title with the details after it.
     std::string copied = title;
     if (err) {
         copied += " " + err->Text();
     }
     QToolBar* bar = goErrToolBar(copied, std::move(action), window, std::move(back));
-    if (err) {
-        // The text may reach down to a margin above the window's bottom edge.
-        const int below = window->height() - bar->sizeHint().height() - myTheme{}.Size("padding");
-        QTextEdit* text = errorDetails(QString::fromStdString(err->Text()), 260, below - 150 - 20);
-        place(text, area, 20, 150, text->width(), text->height());
-    }
-
-    QWidget* page = vbox({bar, area});
-    page->setObjectName("errorPage");
-    // The page takes the focus when it shows; a screen reader then reads the
-    // error's title, and its text as the description.
-    page->setAccessibleName(QString::fromStdString(title));
-    if (err) {
-        page->setAccessibleDescription(QString::fromStdString(err->Text()));
-    }
-    // The text view would take the focus and show a caret as if it were an
-    // entry; Tab still reaches it for selecting with the keyboard.
-    keepInitialFocusOff(page);
-    window->SetContent(page);
+    window->SetContent(new ErrorPage(title, err, bar, window->height()));
 }
 
 void Service::simpleErrorDialog(const std::string& title, const std::string& message, std::function<void()> action,

@@ -88,15 +88,20 @@ void fitText(QLabel* label)
     label->resize(size);
 }
 
-QWidget* vbox(std::initializer_list<QWidget*> items)
+void stackInto(QWidget* page, std::initializer_list<QWidget*> items)
 {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(myTheme{}.Size("padding"));
     for (QWidget* item : items) {
         layout->addWidget(item);
     }
+}
+
+QWidget* vbox(std::initializer_list<QWidget*> items)
+{
+    auto* box = new QWidget;
+    stackInto(box, items);
     return box;
 }
 

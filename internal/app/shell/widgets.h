@@ -39,6 +39,8 @@ void fitText(QLabel* label);
 
 // A vertical stack with the theme's padding between the items.
 QWidget* vbox(std::initializer_list<QWidget*> items);
+// The same stack as `page`'s own layout, for a page class.
+void stackInto(QWidget* page, std::initializer_list<QWidget*> items);
 
 // Keeps the keyboard focus on `page` itself when it is shown, so that no
 // entry or text of it starts with the focus (Qt would give it to the first
