@@ -99,6 +99,7 @@ constexpr Row rows[] = {
     {"pinpage.pin_probel", R"(PIN code contains spaces)", R"(PIN-код содерержит пробелы)"},
     {"pinpage.pin_exist", R"(PIN code is missing)", R"(PIN-код отсутсвует)"},
     {"pinpage.attention", R"(# Attention)", R"(# Внимание)"},
+    {"pinpage.wipe_failed", R"(The accounts were removed from the program, but the account file could not be erased)", R"(Аккаунты удалены из программы, но файл с аккаунтами не удалось стереть)"},
     {"pinpage.new_app", R"(Reconfigure the application)", R"(Настроить приложение заново)"},
     {"pinpage.wrong_pin", R"(Incorrect PIN code)", R"(Неверный PIN-код)"},
     {"pinpage.device_key_title", R"(The device key cannot be read)", R"(Не удаётся прочитать ключ устройства)"},

@@ -1,12 +1,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 
 #include "app/pin/pinEntry.h"
 #include "app/pin/wipePage.h"
 #include "app/core/pinLockout.h"
 #include "app/core/service.h"
 #include "app/shell/countdown.h"
+#include "app/shell/errorPage.h"
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
 #include "global/log.h"
@@ -60,13 +62,19 @@ QWidget* Service::tenFalsePinPadding(Window* window)
     // the user's choice.
     vault_.Change([](store::UserData& data) { data.ClearTickets(); });
 
+    auto startAgain = [this, window] { window->SetContent(setPinPage(window, false)); };
     if (auto wiped = vault_.wipeTicketFile(); !wiped) {
+        // The accounts are gone from memory, but the file still holds them
+        // and would ask for a PIN again at the next start: the user must
+        // know, rather than read that everything was deleted.
         global::Log(wiped.error().Text());
+        const std::string title = i18n::T("pinpage.wipe_failed");
+        QToolBar* bar = goErrToolBar(title + " " + wiped.error().Text(), [] {}, window, startAgain);
+        return new ErrorPage(title, wiped.error(), bar, window->height());
     }
 
     auto* page = new WipePage;
-    QObject::connect(page, &WipePage::newAppClicked, page,
-                     [this, window] { window->SetContent(setPinPage(window, false)); });
+    QObject::connect(page, &WipePage::newAppClicked, page, startAgain);
     return page;
 }
 

@@ -95,9 +95,10 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     // The program's 93 texts and the 19 names of its icon buttons, entries,
     // lists and pop-ups for screen readers, the title of a failed re-read
     // of the ticket file, the two texts of a login request's desktop
-    // notification, and the three texts of an unreadable device key and a
-    // PIN change that was not saved.
-    EXPECT_EQ(ru.size(), 118u);
+    // notification, the three texts of an unreadable device key and a
+    // PIN change that was not saved, and the title of a wipe that could not
+    // erase the file.
+    EXPECT_EQ(ru.size(), 119u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include "app/shell/widgets.h"
 #include "i18n/i18n.h"
 #include "store/service.h"
 #include "pinfixture.h"
@@ -329,6 +330,27 @@ TEST_F(PinPageTest, TenthWrongPinAtStartUpEmptiesTheFile)
     service = std::make_unique<Service>(dir);
     service->SetClock(clock);
     ASSERT_TRUE(service->Init(window.get()));
+    EXPECT_EQ(window->Content()->objectName(), "setPinPage");
+}
+
+// A wipe that cannot erase the file says so: the next start would still ask
+// for a PIN of the old file, so "all accounts have been deleted" would be
+// untrue.
+TEST_F(PinPageTest, TenthWrongPinWithAnUnwritableFileIsReported)
+{
+    showPinPage(PinPageStartup, stored);
+    // A folder in the file's place cannot be opened for writing, even by root.
+    std::filesystem::remove(dataFile());
+    std::filesystem::create_directory(dataFile());
+    failUpTo(10);
+    ASSERT_EQ(window->Content()->objectName(), "errorPage");
+    EXPECT_EQ(find<QLabel>("errorTitle")->text(), translated("pinpage.wipe_failed"));
+    EXPECT_EQ(count("wipeText"), 0);
+    EXPECT_EQ(ticketCount(), 0u);
+    // The device key stays with the file it still opens.
+    EXPECT_TRUE(std::filesystem::exists(dataHome.keyFile()));
+
+    click("backButton");
     EXPECT_EQ(window->Content()->objectName(), "setPinPage");
 }
 
