@@ -25,6 +25,8 @@ constexpr Row rows[] = {
     {"pin.toolbar_title", R"(Change PIN)", R"(Смена PIN-кода приложения)"},
     {"pin.show", R"(Show PIN code)", R"(Показать PIN-код)"},
     {"pin.hide", R"(Hide PIN code)", R"(Скрыть PIN-код)"},
+    {"pin.show_tip", R"(Show PIN code (Ctrl+H))", R"(Показать PIN-код (Ctrl+H))"},
+    {"pin.hide_tip", R"(Hide PIN code (Ctrl+H))", R"(Скрыть PIN-код (Ctrl+H))"},
     {"period.toolbar_title", R"(Select lock period)", R"(Выбор периода блокировки)"},
     {"period.description", R"(Choose a convenient period after which the application will automatically lock. Please note that the countdown starts from the moment you stop using the application)", R"(Выберете удобный для вас период, через который приложение будет автоматически блокироваться. Пожалуйста, обратите внимание, что отсчёт времени начинается с того момента, когда вы перестаете использовать приложение)"},
     {"period.30s", R"(30 seconds)", R"(30 секунд)"},

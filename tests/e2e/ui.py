@@ -45,6 +45,10 @@ def enabled(node) -> bool:
     return node.getState().contains(pyatspi.STATE_ENABLED)
 
 
+def focused(node) -> bool:
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
 class Screen:
     def __init__(self, env: dict, pid: int):
         self.env = env
@@ -136,6 +140,29 @@ class Screen:
 
     def key(self, *names: str) -> None:
         self._xdotool("key", *names)
+
+    def focus_key(self):
+        """Which node has the keyboard focus, as (role, name, place); None for none."""
+        app = self.app()
+        if app is None:
+            return None
+        for node in walk(app):
+            if focused(node):
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return node.getRoleName(), node.name, (box.x, box.y)
+        return None
+
+    def tab_to(self, role: str, name: str, most: int = 20) -> None:
+        """Presses Tab until the showing `role` named `name` has the keyboard
+        focus, as a person who cannot use the mouse does: one press at a time,
+        each waited for until the focus has moved."""
+        for _ in range(most):
+            now = self.focus_key()
+            if now is not None and now[0] == role and now[1] == name:
+                return
+            self.key("Tab")
+            until(lambda: self.focus_key() not in (None, now), SHORT, f"the focus to move on from {now}")
+        raise AssertionError(f"Tab never reached {role} {name!r}\n{self.dump()}")
 
     def type_into(self, node, text: str) -> None:
         """Clicks the entry, types the text and waits until the entry holds it."""

@@ -6,7 +6,9 @@
 #include "app/accounts/accountCard.h"
 #include "app/accounts/accountList.h"
 #include "app/core/service.h"
+#include "app/shell/customToolbar.h"
 #include "app/shell/generalDialog.h"
+#include "app/shell/popup.h"
 #include "app/shell/secretClipboard.h"
 #include "app/shell/widgets.h"
 #include "i18n/i18n.h"
@@ -16,13 +18,14 @@ namespace {
 
 // The code the card shows, unless it is a HOTP mask: a HOTP code is shown,
 // and copied, only once its next-code button was pressed in this run.
-void copyCode(Service& service, const AccountCard* card)
+void copyCode(Service& service, const AccountCard* card, const QPointer<PopUp>& copied)
 {
     const bool masked = card->kind == "hotp" && !service.hotpStateAt(card->Position()).has_value();
     if (masked || card->code.empty()) {
         return;
     }
     service.secretClipboard().Copy(QString::fromStdString(card->code));
+    flashCopiedNotice(copied, service.clock());
 }
 
 void nextCode(Service& service, const AccountCard* card, AccountList* list)
@@ -59,9 +62,11 @@ void confirmDelete(Service& service, const AccountCard* card, Window* window)
 
 }  // namespace
 
-void connectCardActions(Service& service, AccountCard* card, AccountList* list, Window* window)
+void connectCardActions(Service& service, AccountCard* card, AccountList* list, Window* window,
+                        const QPointer<PopUp>& copied)
 {
-    QObject::connect(card->copyButton, &QToolButton::clicked, card, [&service, card] { copyCode(service, card); });
+    QObject::connect(card->copyButton, &QToolButton::clicked, card,
+                     [&service, card, copied] { copyCode(service, card, copied); });
     QObject::connect(card->nextButton, &QToolButton::clicked, card,
                      [&service, card, list] { nextCode(service, card, list); });
     QObject::connect(card->errorButton, &QToolButton::clicked, card,

@@ -10,7 +10,9 @@
 #include "app/accounts/cardActions.h"
 #include "app/core/service.h"
 #include "app/accounts/accountsPage.h"
+#include "app/shell/customToolbar.h"
 #include "app/shell/guithread.h"
+#include "app/shell/popup.h"
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
 
@@ -39,13 +41,16 @@ void fillCard(Service& service, std::int64_t position, AccountCard* card)
 
 AccountList* Service::otpList(Window* window)
 {
+    // One notice for every card's copy, gone with the list.
+    QPointer<PopUp> copied = newCopiedNotice(window);
     auto* list = new AccountList([this] { return static_cast<std::int64_t>(vault_.ticketCount()); },
-                                 [this, window](AccountList* owner) {
+                                 [this, window, copied](AccountList* owner) {
                                      auto* card = new AccountCard;
-                                     connectCardActions(*this, card, owner, window);
+                                     connectCardActions(*this, card, owner, window, copied);
                                      return card;
                                  },
                                  [this](std::int64_t position, AccountCard* card) { fillCard(*this, position, card); });
+    copied->DeleteWith(list);
     list->setObjectName("accountList");
     list->setAccessibleName(translated("listotp.accounts"));
 

@@ -18,8 +18,12 @@ PinLineEdit::PinLineEdit(QWidget* parent) : QLineEdit(parent)
 
     reveal_ = addAction(myTheme().Icon("visibility"), QLineEdit::TrailingPosition);
     reveal_->setObjectName("reveal");
+    // The button inside the entry takes no focus, so Tab goes from entry to
+    // entry; the keyboard reaches it by this shortcut, which its tooltip names.
+    reveal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    reveal_->setShortcutContext(Qt::WidgetShortcut);
     reveal_->setText(translated("pin.show"));
-    reveal_->setToolTip(reveal_->text());
+    reveal_->setToolTip(translated("pin.show_tip"));
     connect(reveal_, &QAction::triggered, this, [this] { toggleReveal(); });
 
     indicator_ = addAction(ThemeIcon("error", myTheme().Color("error")), QLineEdit::TrailingPosition);
@@ -88,7 +92,7 @@ void PinLineEdit::toggleReveal()
     setEchoMode(reveal ? QLineEdit::Normal : QLineEdit::Password);
     reveal_->setIcon(myTheme().Icon(reveal ? "visibility_off" : "visibility"));
     reveal_->setText(translated(reveal ? "pin.hide" : "pin.show"));
-    reveal_->setToolTip(reveal_->text());
+    reveal_->setToolTip(translated(reveal ? "pin.hide_tip" : "pin.show_tip"));
 }
 
 void PinLineEdit::keyPressEvent(QKeyEvent* event)

@@ -58,7 +58,8 @@ PinEntryPage::PinEntryPage(PinPageState state, std::string data, Window* window,
     const int dy = state == PinPageStartup ? 60 : 0;
 
     setObjectName("pinPage");
-    keepInitialFocusOff(this);
+    // Typing goes to the PIN at once.
+    focusOnFirstShow(this, entry_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     QLabel* heading = richText(i18n::T("pinpage.enter_pin_header"));

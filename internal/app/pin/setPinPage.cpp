@@ -61,7 +61,8 @@ SetPinPage::SetPinPage(bool pinChange, Window* window, QWidget* parent)
     const int dy = pinChange ? -65 : 0;
 
     setObjectName("setPinPage");
-    keepInitialFocusOff(this);
+    // Typing goes to the first PIN at once.
+    focusOnFirstShow(this, first_);
 
     if (!pinChange) {
         QLabel* intro = wrappedLabel(translated("remove.fail"), Qt::AlignCenter, false);

@@ -37,6 +37,23 @@ PopUp* newCopiedNotice(Window* window)
     return notice;
 }
 
+void flashCopiedNotice(const QPointer<PopUp>& notice, Clock& clock)
+{
+    if (!notice) {
+        return;
+    }
+    notice->Show();
+    // Each copy hides the notice half a second later; a second copy within
+    // that time is hidden by the first one's timer.
+    clock.After(500ms, [notice] {
+        RunOnGui([notice] {
+            if (notice) {
+                notice->Hide();
+            }
+        });
+    });
+}
+
 QToolBar* Service::goBackToolBar(const std::string& title, std::function<void()> action, Window* window)
 {
     QToolBar* bar = newToolbar("backToolbar");
@@ -75,16 +92,7 @@ QToolBar* Service::goErrToolBar(const std::string& text, std::function<void()> a
     notice->DeleteWith(bar);
     addToolbarAction(bar, "content_copy", "copyButton", translated("custbar.copy"), [this, text, notice] {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-        notice->Show();
-        // Each copy hides the notice half a second later; a second copy
-        // within that time is hidden by the first one's timer.
-        clock().After(500ms, [notice] {
-            RunOnGui([notice] {
-                if (notice) {
-                    notice->Hide();
-                }
-            });
-        });
+        flashCopiedNotice(notice, clock());
     });
     bar->addWidget(spacer());
     return bar;

@@ -2,6 +2,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "app/shell/alertPage.h"
 #include "app/shell/icons.h"
@@ -33,6 +34,10 @@ AlertPage::AlertPage(QWidget* parent) : QWidget(parent)
     close->setObjectName("alertClose");
     SetImportance(close, Importance::Danger);
     connect(close, &QPushButton::clicked, this, &AlertPage::closeClicked);
+    // The notice has nothing to answer: Escape closes it as Close does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, close, &QPushButton::click);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(close);

@@ -1,7 +1,9 @@
 // Which main page shows (the accounts, or the start page when there are
 // none) and what the taps of their toolbars and of the settings menu open.
 
+#include <QShortcut>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/core/service.h"
 #include "app/accounts/accountsPage.h"
@@ -15,12 +17,17 @@ namespace app {
 
 namespace {
 
-// A settings page under its back toolbar; the back arrow rebuilds the main
-// page.
+// A settings page under its back toolbar; the back arrow, or Escape,
+// rebuilds the main page.
 QWidget* underBackToolbar(QToolBar* bar, QWidget* page)
 {
     QWidget* stack = vbox({bar, page});
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (auto* back = bar->findChild<QToolButton*>("backButton")) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), stack);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(escape, &QShortcut::activated, back, &QToolButton::click);
+    }
     return stack;
 }
 

@@ -76,7 +76,9 @@ private:
     QList<QWidget*> focusables() const;
     // The button that Return presses; null for none.
     QAbstractButton* enterButton() const;
-    void giveFocusBack();
+    // Puts the focus back where it was before Show; false when that widget
+    // is gone or hidden.
+    bool giveFocusBack();
 
     QWidget* panel_;
     QWidget* content_;

@@ -135,6 +135,9 @@ QPushButton[importance="danger"] { background: @error; color: white; }
 QPushButton[importance="danger"]:hover { background: @errorHover; }
 QPushButton[importance="high"]:disabled, QPushButton[importance="danger"]:disabled {
               background: @disabledButton; color: @disabled; }
+/* The keyboard's place: a ring as wide as the padding it takes, so the
+   text does not move. */
+QPushButton:focus { border: 2px solid @focusRing; padding: 4px 10px; }
 QLineEdit, QPlainTextEdit, QTextEdit { background: @inputBackground; color: @foreground;
               border: @inputBorderWidth solid @inputBorder; border-radius: @inputRadius; padding: 4px; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: @primary; }
@@ -144,6 +147,7 @@ QToolBar { background: @background; border: none; spacing: @padding; padding: @p
 QToolButton { border: none; border-radius: @selectionRadius; padding: @padding; }
 QToolButton:hover { background: @hover; }
 QToolButton:pressed { background: @pressed; }
+QToolButton:focus { background: @focus; }
 QMenu { background: @menuBackground; color: @foreground; }
 QMenu::item:selected { background: @hover; }
 QScrollBar:vertical { width: @scrollBar; background: transparent; }
@@ -172,6 +176,8 @@ QProgressBar::chunk { background: @primary; border-radius: @inputRadius; }
         {"@foreground", CssColor("foreground")},
         {"@button", CssColor("button")},
         {"@hover", CssColor("hover")},
+        {"@focusRing", CssColor("foreground")},
+        {"@focus", CssColor("focus")},
         {"@pressed", CssColor("pressed")},
         {"@primary", CssColor("primary")},
         {"@error", CssColor("error")},

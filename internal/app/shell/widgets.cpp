@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
@@ -109,7 +110,7 @@ namespace {
 
 class FocusKeeper : public QObject {
 public:
-    using QObject::QObject;
+    FocusKeeper(QWidget* page, QWidget* target) : QObject(page), target_(target) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -117,20 +118,27 @@ protected:
         // Only the first showing: a window restored later keeps the focus
         // where the user left it.
         if (event->type() == QEvent::Show) {
-            static_cast<QWidget*>(watched)->setFocus(Qt::OtherFocusReason);
+            if (target_) {
+                target_->setFocus(Qt::OtherFocusReason);
+            }
             watched->removeEventFilter(this);
             deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QPointer<QWidget> target_;
 };
 
 }  // namespace
 
+void focusOnFirstShow(QWidget* page, QWidget* target) { page->installEventFilter(new FocusKeeper(page, target)); }
+
 void keepInitialFocusOff(QWidget* page)
 {
     page->setFocusPolicy(Qt::ClickFocus);
-    page->installEventFilter(new FocusKeeper(page));
+    focusOnFirstShow(page, page);
 }
 
 QWidget* spacer()

@@ -46,6 +46,9 @@ void stackInto(QWidget* page, std::initializer_list<QWidget*> items);
 // entry or text of it starts with the focus (Qt would give it to the first
 // one).
 void keepInitialFocusOff(QWidget* page);
+// Puts the keyboard focus on `target` when `page` is first shown, for a page
+// whose first entry is what the user came for.
+void focusOnFirstShow(QWidget* page, QWidget* target);
 
 // A widget that takes all free width of a toolbar or row.
 QWidget* spacer();

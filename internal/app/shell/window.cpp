@@ -1,6 +1,8 @@
 #include "app/shell/window.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +19,8 @@ Window::Window(const QString& title)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Sees the key before the button does (see eventFilter).
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void Window::SetContent(QWidget* page)
@@ -41,6 +45,56 @@ void Window::SetContent(QWidget* page)
         old->hide();
         old->deleteLater();
     }
+    // A page that chooses its first focus took it as it showed; else the
+    // focus would stay with the old page's control, now hidden.
+    if (page && !page->isAncestorOf(focusWidget()) && focusWidget() != page) {
+        FocusFirstControl();
+    }
+}
+
+void Window::FocusFirstControl()
+{
+    if (content_ == nullptr || popupHoldsFocus()) {
+        return;
+    }
+    // The window's focus chain is the Tab order.
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (content_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    content_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Window::popupHoldsFocus() const
+{
+    QWidget* focused = focusWidget();
+    for (QObject* kid : children()) {
+        auto* popup = dynamic_cast<PopUp*>(kid);
+        if (popup != nullptr && popup->isVisibleTo(this) && (popup == focused || popup->isAncestorOf(focused))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || content_ == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // A held key presses once.
+    if (enter && button != nullptr && !key->isAutoRepeat() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        button->hasFocus() && button->isEnabled() && content_->isAncestorOf(button)) {
+        button->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Window::hidePopUpsOf(const QWidget* page)

@@ -74,7 +74,7 @@ TEST_F(PinPageTest, LayoutByMode)
         EXPECT_EQ(find<QPushButton>("pinOk")->text(), "   OK   ");
         EXPECT_FALSE(find("pinWarningOk")->isVisible());
         EXPECT_FALSE(okButton()->isEnabled());
-        EXPECT_FALSE(entry()->hasFocus());
+        EXPECT_TRUE(entry()->hasFocus()) << "typing goes to the PIN at once";
         EXPECT_EQ(entry()->placeholderText(), "Enter PIN code");
         EXPECT_EQ(count("backToolbar") + count("lockedToolbar"), c.toolbar ? 1 : 0);
         if (c.toolbar) {

@@ -62,12 +62,15 @@ TEST_F(SetPinTest, ValidityOfThePair)
     }
 }
 
-TEST_F(SetPinTest, OkStartsDisabledAndNoEntryHasTheFocus)
+// Typing goes to the first entry at once; Tab goes on to the second (the
+// reveal button inside an entry is no stop on the way).
+TEST_F(SetPinTest, OkStartsDisabledAndTheFirstEntryHasTheFocus)
 {
     showSetPin(false);
     EXPECT_FALSE(ok()->isEnabled());
-    EXPECT_FALSE(first()->hasFocus());
-    EXPECT_FALSE(second()->hasFocus());
+    EXPECT_TRUE(first()->hasFocus());
+    QTest::keyClick(first(), Qt::Key_Tab);
+    EXPECT_TRUE(second()->hasFocus());
     EXPECT_EQ(first()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(second()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(first()->placeholderText(), "PIN code");
@@ -100,6 +103,12 @@ TEST_F(SetPinTest, RevealShowsTheText)
     EXPECT_EQ(first()->echoMode(), QLineEdit::Normal);
     reveal->trigger();
     EXPECT_EQ(first()->echoMode(), QLineEdit::Password);
+
+    // The keyboard's way, in the entry that has the focus only.
+    QTest::keyClick(first(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(first()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(reveal->toolTip(), "Hide PIN code (Ctrl+H)");
+    EXPECT_EQ(second()->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(SetPinTest, EnterInTheFirstEntryMovesTheFocus)
