@@ -97,8 +97,7 @@ TEST_F(KeyboardTest, TheFocusComesBackFromTheDeleteQuestion)
     click("confirmConfirm");
     ASSERT_EQ(accountsInStore(), std::vector<std::string>{"user0"});
     ASSERT_NE(focused(), nullptr);
-    EXPECT_TRUE(focused()->isVisible());
-    EXPECT_TRUE(window->Content()->isAncestorOf(focused())) << focused()->objectName().toStdString();
+    EXPECT_EQ(focused(), find("settingsButton")) << focused()->objectName().toStdString();
 }
 
 TEST_F(KeyboardTest, EscapeOnTheSettingsPagesGoesBack)
@@ -113,6 +112,7 @@ TEST_F(KeyboardTest, EscapeOnTheSettingsPagesGoesBack)
         ASSERT_TRUE(window->Content()->isAncestorOf(focused()));
         press(focused(), Qt::Key_Escape);
         EXPECT_EQ(window->Content()->objectName(), "mainPage");
+        EXPECT_EQ(focused(), find("settingsButton"));
     }
 }
 
