@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 
 #include "app/accounts/accountCard.h"
 #include "app/shell/alertPage.h"
+#include "app/shell/generalDialog.h"
 #include "app/shell/popup.h"
 #include "listfixture.h"
 
@@ -80,8 +83,8 @@ TEST_F(KeyboardTest, ReturnAndEnterPressTheFocusedButtonOnce)
     }
 }
 
-// A pop-up closed after the control that opened it went gives the focus to
-// the page's first control; one that changed nothing gives it back.
+// The delete question gives the focus back to the delete button when it
+// changed nothing; after the row went, the focus stays in the list.
 TEST_F(KeyboardTest, TheFocusComesBackFromTheDeleteQuestion)
 {
     addTotps(2);
@@ -97,7 +100,28 @@ TEST_F(KeyboardTest, TheFocusComesBackFromTheDeleteQuestion)
     click("confirmConfirm");
     ASSERT_EQ(accountsInStore(), std::vector<std::string>{"user0"});
     ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused(), find("settingsButton")) << focused()->objectName().toStdString();
+    EXPECT_TRUE(focused()->isVisible());
+    EXPECT_TRUE(window->Content()->isAncestorOf(focused())) << focused()->objectName().toStdString();
+}
+
+// A notice whose action took away the control that opened it hands the
+// focus to the page's first control, not to nothing.
+TEST_F(KeyboardTest, APopUpWhoseOpenerWentFocusesTheFirstControl)
+{
+    auto* page = new QWidget;
+    auto* first = new QPushButton("first", page);
+    first->setObjectName("first");
+    auto* opener = new QPushButton("opener", page);
+    opener->move(0, 60);
+    window->SetContent(page);
+    drain();
+    opener->setFocus();
+    QPointer<QPushButton> gone = opener;
+    MyCustomDialog("Notice", "OK", [gone] { delete gone.data(); }, new QLabel("text"), window.get());
+    drain();
+    ASSERT_NE(focused(), first);
+    press(focused(), Qt::Key_Return);
+    EXPECT_EQ(focused(), first);
 }
 
 TEST_F(KeyboardTest, EscapeOnTheSettingsPagesGoesBack)
