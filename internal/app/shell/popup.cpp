@@ -61,26 +61,21 @@ void PopUp::Hide()
     // Before hiding: Qt would move the focus of a hidden widget on to the
     // next one in the window, not back to where it came from.
     QWidget* now = window()->focusWidget();
-    const bool hadFocus = now == this || isAncestorOf(now);
-    const bool restored = hadFocus && giveFocusBack();
+    if (now == this || isAncestorOf(now)) {
+        giveFocusBack();
+    }
     focusBefore_ = nullptr;
     hide();
-    // The widget went with its page or was hidden meanwhile (a deleted
-    // account's card): the page's first control, never nothing.
-    if (hadFocus && !restored) {
-        if (auto* master = dynamic_cast<Window*>(parentWidget())) {
-            master->FocusFirstControl();
-        }
-    }
 }
 
-bool PopUp::giveFocusBack()
+void PopUp::giveFocusBack()
 {
+    // The widget may have gone with its page or been hidden meanwhile; Qt then
+    // moves the focus on to the next control of the window (see
+    // focusNextPrevChild), never to nothing.
     if (focusBefore_ && focusBefore_->isVisible() && focusBefore_->isEnabled()) {
         focusBefore_->setFocus(Qt::PopupFocusReason);
-        return true;
     }
-    return false;
 }
 
 void PopUp::Resize(QSize inner)

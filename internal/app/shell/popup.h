@@ -76,9 +76,7 @@ private:
     QList<QWidget*> focusables() const;
     // The button that Return presses; null for none.
     QAbstractButton* enterButton() const;
-    // Puts the focus back where it was before Show; false when that widget
-    // is gone or hidden.
-    bool giveFocusBack();
+    void giveFocusBack();
 
     QWidget* panel_;
     QWidget* content_;

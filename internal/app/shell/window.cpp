@@ -45,39 +45,6 @@ void Window::SetContent(QWidget* page)
         old->hide();
         old->deleteLater();
     }
-    // A page that chooses its first focus took it as it showed; else the
-    // focus would stay with the old page's control, now hidden.
-    if (page && !page->isAncestorOf(focusWidget()) && focusWidget() != page) {
-        FocusFirstControl();
-    }
-}
-
-void Window::FocusFirstControl()
-{
-    if (content_ == nullptr || popupHoldsFocus()) {
-        return;
-    }
-    // The window's focus chain is the Tab order.
-    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (content_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    content_->setFocus(Qt::OtherFocusReason);
-}
-
-bool Window::popupHoldsFocus() const
-{
-    QWidget* focused = focusWidget();
-    for (QObject* kid : children()) {
-        auto* popup = dynamic_cast<PopUp*>(kid);
-        if (popup != nullptr && popup->isVisibleTo(this) && (popup == focused || popup->isAncestorOf(focused))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool Window::eventFilter(QObject* watched, QEvent* event)

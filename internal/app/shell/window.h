@@ -36,11 +36,6 @@ public:
     // front; made at the first use.
     LoginNotice& Notice();
 
-    // Puts the focus on the page's first control in Tab order (the page
-    // itself when it has none), unless a shown pop-up holds it: the focus
-    // is never left on nothing after a page or a pop-up goes.
-    void FocusFirstControl();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Return or Enter presses the page's focused button, as Space does.
@@ -50,8 +45,7 @@ protected:
 private:
     // Hides the pop-ups shown over `page`.
     void hidePopUpsOf(const QWidget* page);
-    // Whether the focus is inside a shown pop-up.
-    bool popupHoldsFocus() const;
+
 
     QWidget* content_ = nullptr;
     bool master_ = false;

@@ -104,8 +104,8 @@ TEST_F(KeyboardTest, TheFocusComesBackFromTheDeleteQuestion)
     EXPECT_TRUE(window->Content()->isAncestorOf(focused())) << focused()->objectName().toStdString();
 }
 
-// A notice whose action took away the control that opened it hands the
-// focus to the page's first control, not to nothing.
+// A notice whose action took away the control that opened it leaves the
+// focus on the page's next control, not on nothing.
 TEST_F(KeyboardTest, APopUpWhoseOpenerWentFocusesTheFirstControl)
 {
     auto* page = new QWidget;
