@@ -53,7 +53,7 @@ TEST(LiveCercleTime, SecondsLeftInTheStep)
         {"inside a step", 30, at(1700000005), 5},
         {"a fraction counts as its whole second", 30, at(1699999984, 900), 26},
         {"a step's last second", 30, at(1700000009, 999), 1},
-        {"before 1970", 60, at(-1, -500), 1},
+        {"before 1970, -1.5 s counts as -2 s", 60, at(-1, -500), 2},
         {"no period", 0, at(1700000000), 0},
         {"a negative period", -30, at(1700000000), 0},
         {"an end past the file's range", kMax, at(1700000000),
