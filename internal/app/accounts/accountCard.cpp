@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
+#include "app/accounts/timeBar.h"
 #include "app/shell/theme.h"
 #include "app/shell/widgets.h"
 
@@ -57,8 +59,16 @@ void setElided(QLabel* label, const QString& text)
 StatusDot::StatusDot(QWidget* parent) : QWidget(parent)
 {
     setObjectName("statusDot");
-    // The error button lies over the dot and takes its clicks.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The error button, when shown, lies over the dot and takes its clicks;
+    // otherwise the mouse reaches the dot, so its tooltip shows.
+}
+
+void StatusDot::SetStatusText(const QString& text)
+{
+    if (toolTip() != text) {
+        setToolTip(text);
+        setAccessibleDescription(text);
+    }
 }
 
 void StatusDot::SetColour(const QColor& colour)
@@ -101,6 +111,7 @@ AccountCard::AccountCard(QWidget* parent) : QWidget(parent)
     PlaceContent(deleteButton, 260, 0, kButton, kButton);
     accountLabel = cardText("accountLabel", theme.Size("text"), false, this);
     PlaceContent(accountLabel, -4, -12, 100, 20);
+    timeBar = new TimeBar(this);
     dot->setAccessibleName(translated("listotp.status"));
     ShowOnly({});
 }
@@ -114,14 +125,25 @@ void AccountCard::ShowOnly(const QList<QWidget*>& shown)
 {
     for (QWidget* object : {static_cast<QWidget*>(dot), static_cast<QWidget*>(errorButton),
                             static_cast<QWidget*>(nextButton), static_cast<QWidget*>(copyButton),
-                            static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(accountLabel)}) {
+                            static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(accountLabel),
+                            static_cast<QWidget*>(timeBar)}) {
         // setVisible with the same value changes nothing, so a refresh that
         // keeps the kind leaves the focus where it is.
         object->setVisible(shown.contains(object));
     }
 }
 
-QList<QWidget*> AccountCard::Buttons() const { return {errorButton, nextButton, copyButton, deleteButton}; }
+QList<QWidget*> AccountCard::Buttons() const
+{
+    // Tab follows the drawing: top to bottom, then left to right. Taken from
+    // the positions, so moving a button moves its Tab stop along. The error
+    // and copy buttons share a place but never show together.
+    QList<QWidget*> buttons{errorButton, copyButton, nextButton, deleteButton};
+    std::ranges::stable_sort(buttons, [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    return buttons;
+}
 
 QList<QWidget*> AccountCard::Focusable() const
 {
@@ -156,6 +178,13 @@ void AccountCard::SetTitles(const QString& titleText, const QString& subtitleTex
         setElided(subtitle, subtitleText);
     }
 }
+
+void AccountCard::resizeEvent(QResizeEvent*)
+{
+    timeBar->setGeometry(kContentX, height() - kTimeBarBottom - kTimeBarHeight, std::max(width() - 2 * kContentX, 0),
+                         kTimeBarHeight);
+}
+
 void AccountCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -14,12 +14,18 @@ class QToolButton;
 
 namespace app {
 
+class TimeBar;
+
 // The round status mark of a push account: a filled circle without outline.
 class StatusDot : public QWidget {
 public:
     explicit StatusDot(QWidget* parent = nullptr);
     void SetColour(const QColor& colour);
     QColor Colour() const { return colour_; }
+    // The state in words: the tooltip and the description screen readers
+    // give. Set only when it differs, so the list's refresh every second
+    // does not restart a tooltip the user is reading.
+    void SetStatusText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +47,10 @@ public:
     // content (negative y) reach up into the title and subtitle band.
     static constexpr int kContentX = 8;
     static constexpr int kContentY = 70;
+    // The time bar of a TOTP card: this high, its lower edge this far above
+    // the card's, below every other object.
+    static constexpr int kTimeBarHeight = 3;
+    static constexpr int kTimeBarBottom = 3;
 
     explicit AccountCard(QWidget* parent = nullptr);
 
@@ -53,7 +63,8 @@ public:
     // The card's buttons that take the keyboard focus now, in the order
     // Tab visits them.
     QList<QWidget*> Focusable() const;
-    // Every button in Tab order, shown or not.
+    // Every button in Tab order, shown or not: the order they are drawn in,
+    // top to bottom and left to right.
     QList<QWidget*> Buttons() const;
 
     // Puts a content object at (x, y) of the content area.
@@ -73,6 +84,7 @@ public:
     QToolButton* copyButton;
     QToolButton* deleteButton;
     QLabel* accountLabel;
+    TimeBar* timeBar;
 
     // What the card was last filled with: the copy button copies this code,
     // the error button shows this error.
@@ -82,6 +94,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The time bar spans the content width, which follows the card's.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::int64_t position_ = -1;

@@ -5,6 +5,9 @@
 #include <QToolButton>
 
 #include "app/accounts/accountCard.h"
+#include "app/accounts/timeBar.h"
+#include "app/core/liveCercleTime.h"
+#include "app/core/serverStatus.h"
 #include "app/core/service.h"
 
 namespace app {
@@ -14,17 +17,18 @@ QColor toQColor(const Color& c) { return QColor(c.R, c.G, c.B, c.A); }
 
 }  // namespace
 
-void Service::cardOtp(std::int64_t position, const std::string& code, const std::string& account,
-                      const std::string& kind, AccountCard* card)
+void Service::cardOtp(std::int64_t position, const std::string& code, const CardData& data, AccountCard* card)
 {
+    const std::string& kind = data.Type;
     card->code = code;
     card->kind = kind;
     card->error.reset();
-    card->SetAccount(QString::fromStdString(account));
+    card->SetAccount(QString::fromStdString(data.Account));
 
     if (checkTypeAccount(position)) {
         const StateColor state = checkColorState(position);
         card->dot->SetColour(toQColor(state.color));
+        card->dot->SetStatusText(QString::fromStdString(serverStatusText(state)));
         card->error = state.err;
         QList<QWidget*> shown{card->dot, card->deleteButton, card->accountLabel};
         if (state.err) {
@@ -33,7 +37,13 @@ void Service::cardOtp(std::int64_t position, const std::string& code, const std:
         card->ShowOnly(shown);
     } else if (kind == "totp") {
         card->copyButton->setEnabled(true);
-        card->ShowOnly({card->copyButton, card->deleteButton, card->accountLabel});
+        QList<QWidget*> shown{card->copyButton, card->deleteButton, card->accountLabel};
+        // A period without a time step makes no code, so nothing runs out.
+        if (data.Period > 0) {
+            card->timeBar->SetTimeLeft(secondsLeftInStep(data.Period, clock().Now()), data.Period);
+            shown.append(card->timeBar);
+        }
+        card->ShowOnly(shown);
     } else if (kind == "hotp") {
         // The button rests while the ticket's entry is true (see disableBtn);
         // until the first press there is no entry and the code is masked,

@@ -27,7 +27,7 @@ void fillCard(Service& service, std::int64_t position, AccountCard* card)
 {
     const std::string code = service.updateOtpCode(position);
     const Service::CardData data = service.returnCardData(position);
-    service.cardOtp(position, code, data.Account, data.Type, card);
+    service.cardOtp(position, code, data, card);
     const QString title = service.checkTypeAccount(position) ? QStringLiteral("PushAuth") : QString::fromStdString(code);
     card->SetTitles(title, QString::fromStdString(data.Issuer));
     // Screen readers name the card by its account.

@@ -10,7 +10,7 @@ namespace app {
 Service::CardData Service::returnCardData(std::int64_t position)
 {
     return vault_.ReadAt(position, [](const parseurl::OtpURL* t) {
-        return t == nullptr ? CardData{} : CardData{t->Issuer, t->Account, t->Type};
+        return t == nullptr ? CardData{} : CardData{t->Issuer, t->Account, t->Type, t->Totp.Period};
     });
 }
 

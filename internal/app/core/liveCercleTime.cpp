@@ -36,4 +36,15 @@ std::chrono::sys_seconds liveCercleTime(std::int64_t period, std::chrono::system
     return clampToFile(end);
 }
 
+std::int64_t secondsLeftInStep(std::int64_t period, std::chrono::system_clock::time_point now)
+{
+    if (period <= 0) {
+        return 0;
+    }
+    // Both ends in whole seconds; an end clamped to the file's range only
+    // shortens the count.
+    const std::int64_t left = (liveCercleTime(period, now) - std::chrono::floor<std::chrono::seconds>(now)).count();
+    return std::clamp<std::int64_t>(left, 0, period);
+}
+
 }  // namespace app

@@ -30,4 +30,10 @@ inline constexpr std::chrono::sys_seconds kEarliestFileTime{
 // made with it); the result is then `now` in whole seconds, so nothing waits.
 std::chrono::sys_seconds liveCercleTime(std::int64_t period, std::chrono::system_clock::time_point now);
 
+// The whole seconds from `now` (rounded down to the second) to the end of
+// its time step of `period` seconds, as liveCercleTime reckons it: `period`
+// at the step's first second down to 1 at its last, never more than
+// `period`. 0 for a period of 0 or less, which has no time step.
+std::int64_t secondsLeftInStep(std::int64_t period, std::chrono::system_clock::time_point now);
+
 }  // namespace app

@@ -202,6 +202,15 @@ public:
 
     // --- account list (accounts/listOTp.cpp, accounts/cardOtp.cpp) ---------
 
+    // What a card shows of its ticket besides the code.
+    struct CardData {
+        std::string Issuer;
+        std::string Account;
+        std::string Type;
+        // The TOTP time step in seconds as stored.
+        std::int64_t Period = 0;
+    };
+
     // The scrolling list of account cards. Its once-a-second redraw ends
     // when the accounts leave the screen or the list goes.
     AccountList* otpList(Window* window);
@@ -214,18 +223,13 @@ public:
     void refreshAccounts(Window* window);
     // "Count: N" into the count label.
     void updateLabel(QLabel* label);
-    // Fills `card` for the ticket at `position`: which buttons it shows, their
-    // states, the status dot and the account label.
-    void cardOtp(std::int64_t position, const std::string& code, const std::string& account, const std::string& kind,
-                 AccountCard* card);
+    // Fills `card` for the ticket at `position`, whose texts are `data`:
+    // which buttons it shows, their states, the status dot, the account
+    // label and a TOTP card's time bar.
+    void cardOtp(std::int64_t position, const std::string& code, const CardData& data, AccountCard* card);
 
     // --- card data (core/cardData.cpp) ---------------------------------------
 
-    struct CardData {
-        std::string Issuer;
-        std::string Account;
-        std::string Type;
-    };
     // The texts of the ticket at `position`; all empty when there is none.
     CardData returnCardData(std::int64_t position);
     // True when the ticket at `position` is a push account.

@@ -38,6 +38,32 @@ TEST(LiveCercleTime, FileLimits)
     EXPECT_EQ(app::kLatestFileTime.time_since_epoch().count(), 253402300799);
 }
 
+// What a TOTP card's time bar shows: the seconds up to the step's end,
+// counted from the whole second, so the count stays within 1..period.
+TEST(LiveCercleTime, SecondsLeftInTheStep)
+{
+    struct Case {
+        const char* name;
+        int64_t period;
+        system_clock::time_point now;
+        int64_t want;
+    };
+    const Case cases[] = {
+        {"a step's first second", 30, at(1699999980), 30},
+        {"inside a step", 30, at(1700000005), 5},
+        {"a fraction counts as its whole second", 30, at(1699999984, 900), 26},
+        {"a step's last second", 30, at(1700000009, 999), 1},
+        {"before 1970, -1.5 s counts as -2 s", 60, at(-1, -500), 2},
+        {"no period", 0, at(1700000000), 0},
+        {"a negative period", -30, at(1700000000), 0},
+        {"an end past the file's range", kMax, at(1700000000),
+         (app::kLatestFileTime - unix(1700000000)).count()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::secondsLeftInStep(c.period, c.now), c.want) << c.name;
+    }
+}
+
 TEST(LiveCercleTime, EndOfTheCurrentStep)
 {
     struct Case {

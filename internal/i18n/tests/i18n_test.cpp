@@ -97,8 +97,10 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     // of the ticket file, the two texts of a login request's desktop
     // notification, the three texts of an unreadable device key and a
     // PIN change that was not saved, the title of a wipe that could not
-    // erase the file, and the reveal button's two tooltips with its shortcut.
-    EXPECT_EQ(ru.size(), 121u);
+    // erase the file, the reveal button's two tooltips with its shortcut,
+    // the three states of a push server in words and the name of a TOTP
+    // card's time bar.
+    EXPECT_EQ(ru.size(), 125u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;

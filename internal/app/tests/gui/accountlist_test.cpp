@@ -2,10 +2,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
+#include <cmath>
+#include <optional>
 #include <set>
 
+#include "app/accounts/timeBar.h"
 #include "app/core/statusmap.h"
 #include "listfixture.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -50,7 +54,7 @@ TEST_F(ListTest, CardHoldsTheObjectsOfItsKind)
         std::set<QString> shown;
     };
     const Case cases[] = {
-        {0, {"copyButton", "deleteButton", "accountLabel"}},
+        {0, {"copyButton", "deleteButton", "accountLabel", "timeBar"}},
         {1, {"nextButton", "copyButton", "deleteButton", "accountLabel"}},
         {2, {"statusDot", "errorButton", "deleteButton", "accountLabel"}},
         {3, {}},
@@ -164,6 +168,140 @@ TEST_F(ListTest, PushCardShowsItsServerState)
     EXPECT_EQ(window->Content()->objectName(), "mainPage");
 }
 
+// Counts the tooltip changes of a widget.
+class ToolTipChanges : public QObject {
+public:
+    explicit ToolTipChanges(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+// The dot's tooltip and description say the server's state in words, in
+// the interface language, and change only when the state does.
+TEST_F(ListTest, StatusDotSaysTheServerStateInWords)
+{
+    const std::string address = "http://127.0.0.1:9";  // refuses at once
+    add(push(address));
+    showMain();
+    StatusDot* dot = card(0)->dot;
+    // Before the survey's first answer.
+    EXPECT_EQ(dot->toolTip(), "No answer from the server yet");
+    EXPECT_EQ(dot->accessibleDescription(), "No answer from the server yet");
+    // From here on the states are the test's: the survey's first answer
+    // (a refusal) is in, and it asks no more.
+    ASSERT_TRUE(drainUntil([&] { return service->SM.Load(address).has_value(); }));
+    service->stopPushSurvey();
+    ToolTipChanges changes(dot);
+
+    struct Case {
+        const char* language;
+        StateColor state;
+        QString text;
+    };
+    const Case cases[] = {
+        {"en", {blue, std::nullopt}, "Server is reachable"},
+        {"en", {red, global::Error::New("connection refused")}, "Server is unreachable\nconnection refused"},
+        {"en", {gray, std::nullopt}, "No answer from the server yet"},
+        {"ru", {red, global::Error::New("connection refused")}, "Сервер недоступен\nconnection refused"},
+    };
+    for (const auto& c : cases) {
+        const testsupport::ScopedLanguage language(c.language);
+        service->SM.Store(address, c.state);
+        advance(1s);
+        EXPECT_EQ(dot->toolTip(), c.text) << c.language << " " << c.text.toStdString();
+        EXPECT_EQ(dot->accessibleDescription(), c.text) << c.language << " " << c.text.toStdString();
+        changes.count = 0;
+        advance(2s);
+        EXPECT_EQ(changes.count, 0) << "an unchanged state set the tooltip again: " << c.text.toStdString();
+    }
+
+    // Without the error button over it the dot takes the mouse, so its
+    // tooltip shows.
+    service->SM.Store(address, {blue, std::nullopt});
+    advance(1s);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(card(0)->childAt(dot->geometry().center()), dot);
+}
+
+// 1699999980 begins a 30-second step: 1699999985 leaves 25 seconds of it.
+class TimeBarTest : public ListTest {
+protected:
+    TimeBarTest() : ListTest(1'699'999'985) {}
+};
+
+TEST_F(TimeBarTest, BarShowsTheTimeLeftOfTheStep)
+{
+    add(TotpTicket("Bank", "alice"));
+    showMain();
+    AccountCard* c = card(0);
+    TimeBar* bar = c->timeBar;
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(8, 104, c->width() - 16, 3));
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(bar->accessibleName(), "Time left");
+    const QColor primary(0, 110, 176);
+
+    struct Case {
+        std::chrono::seconds after;  // since the start of the test
+        std::int64_t left;
+    };
+    const Case cases[] = {{0s, 25}, {20s, 5}, {25s, 30}};
+    std::chrono::seconds now{0};
+    for (const auto& c : cases) {
+        advance(c.after - now);
+        now = c.after;
+        const int filled = static_cast<int>(std::lround(bar->width() * c.left / 30.0));
+        EXPECT_EQ(bar->FilledWidth(), filled) << c.left << " s left";
+        EXPECT_EQ(bar->accessibleDescription(), QString::number(c.left));
+        // What is drawn: the primary colour up to the filled length, nothing
+        // after it.
+        const QImage image = bar->grab().toImage();
+        EXPECT_EQ(image.pixelColor(filled - 1, 1), primary) << c.left << " s left";
+        if (filled < bar->width()) {
+            EXPECT_NE(image.pixelColor(filled, 1), primary) << c.left << " s left";
+        }
+    }
+}
+
+// Only a TOTP card with a time step has the bar, and it covers nothing: the
+// other objects keep their places.
+TEST_F(TimeBarTest, BarIsOnlyOnTotpCardsAndCoversNothing)
+{
+    add(TotpTicket("Bank", "alice"));
+    add(hotp(0));
+    add(push("https://push.example"));
+    parseurl::OtpURL noStep = TotpTicket("Bank", "dave");
+    noStep.Totp.Period = 0;
+    add(noStep);
+    showMain();
+
+    for (std::int64_t row : {1, 2, 3}) {
+        EXPECT_FALSE(card(row)->timeBar->isVisibleTo(card(row))) << "row " << row;
+    }
+    AccountCard* totp = card(0);
+    const QRect bar = totp->timeBar->geometry();
+    for (QWidget* w : totp->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != totp->timeBar && w->isVisibleTo(totp)) {
+            EXPECT_FALSE(w->geometry().intersects(bar)) << w->objectName().toStdString();
+        }
+    }
+    // The places every card gives them (content origin (8, 70)).
+    EXPECT_EQ(totp->title->geometry(), QRect(8, 4, 256, 32));
+    EXPECT_EQ(totp->subtitle->geometry(), QRect(8, 36, 256, 22));
+    EXPECT_EQ(totp->copyButton->geometry(), QRect(268, 8, 32, 32));
+    EXPECT_EQ(totp->deleteButton->geometry(), QRect(268, 70, 32, 32));
+    EXPECT_EQ(totp->accountLabel->geometry().topLeft(), QPoint(4, 58));
+    EXPECT_EQ(totp->height(), AccountCard::kHeight);
+}
+
 TEST_F(ListTest, CountLabelCountsTheTickets)
 {
     addTotps(3);
@@ -224,6 +362,45 @@ TEST_F(ListTest, ScrollingReusesCardsForTheRowsInSight)
     EXPECT_EQ(card(29)->accountLabel->text(), "user29");
     EXPECT_EQ(card(29)->subtitle->text(), "Issuer 29");
     EXPECT_EQ(l->CardAt(0), nullptr);
+}
+
+// Tab walks each card's buttons in the order they are drawn: down the
+// button column, so every focused button lies below the one before.
+TEST_F(ListTest, TabFollowsTheButtonsAsDrawn)
+{
+    add(TotpTicket("Bank", "alice"));
+    add(hotp(0));
+    showMain();
+    // A revealed HOTP code after the rest: all three buttons take the focus.
+    QTest::mouseClick(card(1)->nextButton, Qt::LeftButton);
+    advance(7s);
+    ASSERT_TRUE(card(1)->copyButton->isEnabled() && card(1)->nextButton->isEnabled());
+
+    struct Case {
+        std::int64_t position;
+        std::vector<QString> order;
+    };
+    const Case cases[] = {
+        {0, {"copyButton", "deleteButton"}},
+        {1, {"copyButton", "nextButton", "deleteButton"}},
+    };
+    QWidget* focus = card(0)->Focusable().front();
+    focus->setFocus(Qt::TabFocusReason);
+    for (const auto& c : cases) {
+        AccountCard* owner = card(c.position);
+        std::vector<QString> visited;
+        QPoint previous(0, -1);
+        while (owner->isAncestorOf(QApplication::focusWidget()) && visited.size() <= 4) {
+            QWidget* button = QApplication::focusWidget();
+            visited.push_back(button->objectName());
+            const QPoint at = button->pos();
+            EXPECT_TRUE(at.y() > previous.y() || (at.y() == previous.y() && at.x() > previous.x()))
+                << "row " << c.position << ": " << button->objectName().toStdString() << " is drawn before the stop ahead of it";
+            previous = at;
+            QTest::keyClick(button, Qt::Key_Tab);
+        }
+        EXPECT_EQ(visited, c.order) << "row " << c.position;
+    }
 }
 
 TEST_F(ListTest, TabFromTheLastRowInSightScrollsTheNextRowIn)
