@@ -96,9 +96,9 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     // lists and pop-ups for screen readers, the title of a failed re-read
     // of the ticket file, the two texts of a login request's desktop
     // notification, the three texts of an unreadable device key and a
-    // PIN change that was not saved, and the title of a wipe that could not
-    // erase the file.
-    EXPECT_EQ(ru.size(), 119u);
+    // PIN change that was not saved, the title of a wipe that could not
+    // erase the file, and the four first lines of a network failure.
+    EXPECT_EQ(ru.size(), 123u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;
