@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,7 @@ TEST_P(ClientFailure, EachFailureCarriesItsKind)
         const global::Error* kind;  // null: no network failure
         std::optional<long> number;
         const char* text;  // a part of the technical text, kept as it was
+        bool pushSucceeds = false;  // the push-answer client reads no 200 body
     };
     const std::vector<Case> cases{
         {"refused", [](TestServer&, auto&) { return clienttest::ClosedAddress(); }, connect, std::nullopt,
@@ -168,7 +170,7 @@ TEST_P(ClientFailure, EachFailureCarriesItsKind)
              server.SetReply({200, "<html>fine</html>"});
              return server.Address();
          },
-         nullptr, std::nullopt, "syntax error"},
+         nullptr, std::nullopt, "syntax error", true},
     };
     const std::vector<const global::Error*> kinds{connect, &client::ErrTimedOut(), certificate, status,
                                                   &client::ErrCanceled()};
@@ -178,6 +180,10 @@ TEST_P(ClientFailure, EachFailureCarriesItsKind)
         std::unique_ptr<RawServer> raw;
         const std::string address = c.address(server, raw);
         const global::Status got = GetParam().call(address, {});
+        if (c.pushSucceeds && std::string_view(GetParam().name) == "PushAnswer") {
+            EXPECT_TRUE(got.has_value()) << got.error().Text();
+            continue;
+        }
         ASSERT_FALSE(got.has_value());
         const global::Error& err = got.error();
         EXPECT_NE(err.Text().find(c.text), std::string::npos) << err.Text();
