@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace global {
@@ -16,8 +17,15 @@ public:
     // A new error with its own text whose Is() also matches everything that
     // `cause` matches.
     static Error Wrap(std::string text, const Error& cause);
+    // As Wrap, and the new error carries `number` (an HTTP status, say) for
+    // the callers that recognise `cause`.
+    static Error Wrap(std::string text, const Error& cause, long number);
 
     const std::string& Text() const { return node_->text; }
+
+    // The number of this error or of the nearest error it wraps that
+    // carries one.
+    std::optional<long> Number() const;
 
     // True when this error is `target` or wraps it, at any depth.
     bool Is(const Error& target) const;
@@ -29,6 +37,7 @@ private:
     struct Node {
         std::string text;
         std::shared_ptr<const Node> cause;
+        std::optional<long> number;
     };
     explicit Error(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
 

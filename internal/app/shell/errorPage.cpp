@@ -9,6 +9,7 @@
 #include "app/shell/errorPage.h"
 #include "app/shell/generalDialog.h"
 #include "app/shell/popup.h"
+#include "app/core/errorText.h"
 #include "app/core/service.h"
 #include "app/shell/theme.h"
 #include "app/shell/widgets.h"
@@ -76,10 +77,12 @@ ErrorPage::ErrorPage(const std::string& title, const std::optional<global::Error
     titleLabel->setObjectName("errorTitle");
     titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     place(titleLabel, area, 20, 90, 260, 50);
+    // A network failure's text starts with a line in the interface language.
+    const QString details = err ? QString::fromStdString(ErrorText(*err)) : QString();
     if (err) {
         // The text may reach down to a margin above the window's bottom edge.
         const int below = windowHeight - bar->sizeHint().height() - myTheme{}.Size("padding");
-        QTextEdit* text = errorDetails(QString::fromStdString(err->Text()), 260, below - 150 - 20);
+        QTextEdit* text = errorDetails(details, 260, below - 150 - 20);
         place(text, area, 20, 150, text->width(), text->height());
     }
     stackInto(this, {bar, area});
@@ -88,7 +91,7 @@ ErrorPage::ErrorPage(const std::string& title, const std::optional<global::Error
     // error's title, and its text as the description.
     setAccessibleName(QString::fromStdString(title));
     if (err) {
-        setAccessibleDescription(QString::fromStdString(err->Text()));
+        setAccessibleDescription(details);
     }
     // The text view would take the focus and show a caret as if it were an
     // entry; Tab still reaches it for selecting with the keyboard.
@@ -104,7 +107,7 @@ void Service::errorPage(bool leavingMainPage, const std::string& title, const st
     // The copy action copies the title with the details after it.
     std::string copied = title;
     if (err) {
-        copied += " " + err->Text();
+        copied += " " + ErrorText(*err);
     }
     QToolBar* bar = goErrToolBar(copied, std::move(action), window, std::move(back));
     window->SetContent(new ErrorPage(title, err, bar, window->height()));

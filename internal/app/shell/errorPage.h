@@ -11,7 +11,8 @@ class QToolBar;
 namespace app {
 
 // The error page: under its toolbar the heading, the title of what failed
-// and, when there is one, the error's text in a selectable view that may
+// and, when there is one, the error's text (ErrorText: a network failure's
+// first line in the interface language above it) in a selectable view that may
 // grow down to a margin above the window's bottom edge (`windowHeight`).
 // It owns its widgets; the toolbar (goErrToolBar) carries its actions.
 class ErrorPage : public QWidget {

@@ -13,13 +13,9 @@ global::Status convertAnswerPushBody(std::string_view body, long statusCode, con
     }
     const std::string statusError = "Server error, status: " + status;
     if (statusCode != 500) {
-        return global::Fail(statusError);
+        return std::unexpected(client::StatusError(statusCode, statusError));
     }
-    const auto answer = client::ReadAnswer(body);
-    if (!answer) {
-        return std::unexpected(answer.error());
-    }
-    return std::unexpected(client::ServerError(*answer, statusError));
+    return std::unexpected(client::ServerErrorOf(body, statusCode, statusError));
 }
 
 global::Status PushAuthClient::UserAnswerRequest(const AnswerData& data, bool accepted, std::stop_token stop) const

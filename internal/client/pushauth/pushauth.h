@@ -62,6 +62,7 @@ std::string deviceTime(std::chrono::system_clock::time_point t);
 
 // Status 200 is success (the body is not read); 500 gives the server's
 // message; any other status "Server error, status: " and the status text.
+// Both are client::StatusErrors carrying the status.
 global::Status convertAnswerPushBody(std::string_view body, long statusCode, const std::string& status);
 
 }  // namespace pushauth

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "client/request/request.h"
 #include "global/jsonread.h"
 #include "global/wipe.h"
 
@@ -88,28 +89,42 @@ global::Result<SecretMap> ReadSecretObject(std::string_view text, bool wholeText
         std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(text.data()), text.size()), wholeText);
 }
 
-global::Error ServerError(const Map& answer, const std::string& fallback)
+global::Error StatusError(long statusCode, std::string text)
+{
+    return global::Error::Wrap(std::move(text), ErrServerStatus(), statusCode);
+}
+
+global::Error ServerError(const Map& answer, long statusCode, const std::string& fallback)
 {
     // An empty message would put an empty error in front of the user.
     const auto it = answer.find("message");
     if (it != answer.end() && it->second.is_string() && !it->second.get_ref<const std::string&>().empty()) {
-        return global::Error::New(it->second.get<std::string>());
+        return StatusError(statusCode, it->second.get<std::string>());
     }
-    return global::Error::New(fallback);
+    return StatusError(statusCode, fallback);
+}
+
+global::Error ServerErrorOf(std::string_view body, long statusCode, const std::string& fallback)
+{
+    const auto answer = ReadAnswer(body);
+    if (!answer) {
+        return StatusError(statusCode, answer.error().Text());
+    }
+    return ServerError(*answer, statusCode, fallback);
 }
 
 global::Result<List> ConvertListAnswer(std::string_view body, long statusCode, const std::string& status,
                                        std::string_view key)
 {
     if (statusCode != 200 && statusCode != 500) {
-        return global::Fail(status);
+        return std::unexpected(StatusError(statusCode, status));
+    }
+    if (statusCode == 500) {
+        return std::unexpected(ServerErrorOf(body, statusCode, status));
     }
     auto answer = ReadAnswer(body);
     if (!answer) {
         return std::unexpected(answer.error());
-    }
-    if (statusCode == 500) {
-        return std::unexpected(ServerError(*answer, status));
     }
     const auto it = answer->find(std::string(key));
     if (it == answer->end() || !it->second.is_array()) {

@@ -39,13 +39,24 @@ global::Result<Map> ParseObject(std::string_view text);
 global::Result<SecretMap> ReadSecretObject(std::span<const unsigned char> bytes, bool wholeText);
 global::Result<SecretMap> ReadSecretObject(std::string_view text, bool wholeText);
 
-// The error of a status-500 answer: its "message" text, or `fallback` when
-// the answer carries no message text or an empty one.
-global::Error ServerError(const Map& answer, const std::string& fallback);
+// The error of an answer with a status the client does not take, or of an
+// error answer the server sent: `text` as it is, wrapping ErrServerStatus()
+// with `statusCode` as its Number().
+global::Error StatusError(long statusCode, std::string text);
+
+// The error of an error answer (status 500): its "message" text, or
+// `fallback` when the answer carries no message text or an empty one; a
+// StatusError with `statusCode`.
+global::Error ServerError(const Map& answer, long statusCode, const std::string& fallback);
+
+// The error answer's body read with ReadAnswer: the ServerError of what it
+// holds, or the reader's error when it is no JSON object, both StatusErrors.
+global::Error ServerErrorOf(std::string_view body, long statusCode, const std::string& fallback);
 
 // The answer conversion shared by the clients that return a list: for
 // status 200 the array under `key`, for 500 the server's message, and for
-// any other status the status text alone (the body is not read).
+// any other status the status text alone (the body is not read); errors of
+// statuses other than 200 are StatusErrors.
 global::Result<List> ConvertListAnswer(std::string_view body, long statusCode, const std::string& status,
                                        std::string_view key);
 

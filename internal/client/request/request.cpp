@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "client/request/curlapi.h"
+#include "client/request/transportFailure.h"
 #include "global/wipe.h"
 
 namespace client {
@@ -196,9 +197,10 @@ private:
     bool headersDone_ = false;
 };
 
-global::Error transportError(const std::string& url, const std::string& text)
+global::Error transportError(const std::string& url, const std::string& text,
+                             const global::Error& kind = ErrCannotConnect())
 {
-    return global::Error::New("Post \"" + url + "\": " + text);
+    return global::Error::Wrap("Post \"" + url + "\": " + text, kind);
 }
 
 }  // namespace
@@ -206,6 +208,30 @@ global::Error transportError(const std::string& url, const std::string& text)
 const global::Error& ErrCanceled()
 {
     static const global::Error err = global::Error::New("context canceled");
+    return err;
+}
+
+const global::Error& ErrCannotConnect()
+{
+    static const global::Error err = global::Error::New("could not connect to the server");
+    return err;
+}
+
+const global::Error& ErrTimedOut()
+{
+    static const global::Error err = global::Error::New("the server did not answer in time");
+    return err;
+}
+
+const global::Error& ErrCertificate()
+{
+    static const global::Error err = global::Error::New("the server's certificate was refused");
+    return err;
+}
+
+const global::Error& ErrServerStatus()
+{
+    static const global::Error err = global::Error::New("the server answered with an error");
     return err;
 }
 
@@ -324,7 +350,7 @@ global::Result<Response> HTTPClient::Do(const Request& request) const
     }
     if (*done != CURLE_OK && !receiver.stoppedEarly) {
         const std::string text = errorText[0] != '\0' ? std::string(errorText) : Curl().easy_strerror(*done);
-        return global::Fail(transportError(request.URL, text));
+        return global::Fail(transportError(request.URL, text, TransportFailure(*done)));
     }
     return std::move(receiver.response);
 }

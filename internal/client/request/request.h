@@ -26,6 +26,19 @@ inline constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
 // cancelled request returns wraps it, so callers test with Is().
 const global::Error& ErrCanceled();
 
+// The network failures the user is told about in words of their own. The
+// error of such a failure wraps one of these under its technical text, so
+// callers test with Is(); a cancelled request wraps none of them.
+// No connection came about, or the transport failed in a way not below.
+const global::Error& ErrCannotConnect();
+// The total time-out ended the request.
+const global::Error& ErrTimedOut();
+// The TLS handshake failed or the server's certificate was not trusted.
+const global::Error& ErrCertificate();
+// The server answered with a status the client does not take, or with an
+// error answer; the error's Number() is the status.
+const global::Error& ErrServerStatus();
+
 // One POST request with a JSON body.
 struct Request {
     std::string URL;        // server address plus path, used exactly as given
@@ -55,9 +68,10 @@ struct HTTPClient {
 
     // Posts the request and waits for the whole answer, the time-out or the
     // cancel. Errors: "can't create request" for an address that does not
-    // form a URL, the transport's own text for transport failures, and an
-    // error for an answer larger than kMaxAnswerSize or with headers larger
-    // than kMaxHeaderSize.
+    // form a URL, the transport's own text for transport failures (wrapping
+    // ErrCannotConnect, ErrTimedOut or ErrCertificate), and an error for an
+    // answer larger than kMaxAnswerSize or with headers larger than
+    // kMaxHeaderSize. Any status is an answer, not an error.
     global::Result<Response> Do(const Request& request) const;
 };
 

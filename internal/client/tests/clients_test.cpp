@@ -1,10 +1,14 @@
 // What the four server clients do alike, one table row per client.
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <future>
 #include <ostream>
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using clienttest::RawServer;
 using clienttest::Reply;
 using clienttest::TestServer;
 
@@ -110,6 +115,86 @@ TEST_P(ClientCancel, UnstoppedTokenLetsTheAnswerThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, ClientCancel,
+                         ::testing::Values(CancelCase{"Activation", activation},
+                                           CancelCase{"PushAnswer", pushAnswer},
+                                           CancelCase{"PendingPush", pendingPush},
+                                           CancelCase{"RemovedTokens", removedTokens}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How each client's failures are classified for the user: what the server
+// did, the kind the error wraps, and the status it carries.
+class ClientFailure : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(ClientFailure, EachFailureCarriesItsKind)
+{
+    const global::Error* const connect = &client::ErrCannotConnect();
+    const global::Error* const certificate = &client::ErrCertificate();
+    const global::Error* const status = &client::ErrServerStatus();
+    struct Case {
+        const char* name;
+        std::function<std::string(TestServer&, std::unique_ptr<RawServer>&)> address;
+        const global::Error* kind;  // null: no network failure
+        std::optional<long> number;
+        const char* text;  // a part of the technical text, kept as it was
+        bool pushSucceeds = false;  // the push-answer client reads no 200 body
+    };
+    const std::vector<Case> cases{
+        {"refused", [](TestServer&, auto&) { return clienttest::ClosedAddress(); }, connect, std::nullopt,
+         "Failed to connect"},
+        {"TLS spoken to a plain HTTP port",
+         [](TestServer&, std::unique_ptr<RawServer>& raw) {
+             raw = std::make_unique<RawServer>(std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"));
+             return raw->Address("https");
+         },
+         certificate, std::nullopt, "SSL"},
+        {"503",
+         [](TestServer& server, auto&) {
+             server.SetReply({503, "busy", "text/plain"});
+             return server.Address();
+         },
+         status, 503, "503 Service Unavailable"},
+        {"500 with a message",
+         [](TestServer& server, auto&) {
+             server.SetReply({500, R"({"message":"request ID already used"})"});
+             return server.Address();
+         },
+         status, 500, "request ID already used"},
+        {"500 that is no JSON",
+         [](TestServer& server, auto&) {
+             server.SetReply({500, "<html>down</html>"});
+             return server.Address();
+         },
+         status, 500, "syntax error"},
+        {"200 that is no JSON",
+         [](TestServer& server, auto&) {
+             server.SetReply({200, "<html>fine</html>"});
+             return server.Address();
+         },
+         nullptr, std::nullopt, "syntax error", true},
+    };
+    const std::vector<const global::Error*> kinds{connect, &client::ErrTimedOut(), certificate, status,
+                                                  &client::ErrCanceled()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer server;
+        std::unique_ptr<RawServer> raw;
+        const std::string address = c.address(server, raw);
+        const global::Status got = GetParam().call(address, {});
+        if (c.pushSucceeds && std::string_view(GetParam().name) == "PushAnswer") {
+            EXPECT_TRUE(got.has_value()) << got.error().Text();
+            continue;
+        }
+        ASSERT_FALSE(got.has_value());
+        const global::Error& err = got.error();
+        EXPECT_NE(err.Text().find(c.text), std::string::npos) << err.Text();
+        for (const global::Error* kind : kinds) {
+            EXPECT_EQ(err.Is(*kind), kind == c.kind) << kind->Text() << " / " << err.Text();
+        }
+        EXPECT_EQ(err.Number(), c.number);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ClientFailure,
                          ::testing::Values(CancelCase{"Activation", activation},
                                            CancelCase{"PushAnswer", pushAnswer},
                                            CancelCase{"PendingPush", pendingPush},

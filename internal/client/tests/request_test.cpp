@@ -1,4 +1,5 @@
 #include "client/request/request.h"
+#include "client/request/transportFailure.h"
 
 #include <future>
 #include <stop_token>
@@ -107,6 +108,7 @@ TEST(Request, TransportFailuresCarryTheTransportText)
     EXPECT_TRUE(refused.error().Text().starts_with("Post \"" + closed + "\": ")) << refused.error().Text();
     EXPECT_NE(refused.error().Text().find("connect"), std::string::npos) << refused.error().Text();
     EXPECT_FALSE(refused.error().Is(client::ErrCanceled()));
+    EXPECT_TRUE(refused.error().Is(client::ErrCannotConnect()));
 
     // Only http and https are spoken; another scheme forms a URL but fails
     // as a transport error.
@@ -127,6 +129,39 @@ TEST(Request, TimeOutEndsASilentServer)
     ASSERT_FALSE(res.has_value());
     EXPECT_NE(res.error().Text().find("timed out"), std::string::npos) << res.error().Text();
     EXPECT_FALSE(res.error().Is(client::ErrCanceled()));
+    EXPECT_TRUE(res.error().Is(client::ErrTimedOut())) << res.error().Text();
+}
+
+// The certificate results cannot all be provoked on the loopback, so the
+// libcurl results are classified here one by one.
+TEST(Request, TransportResultsAreClassifiedByKind)
+{
+    const global::Error* const connect = &client::ErrCannotConnect();
+    const global::Error* const timeout = &client::ErrTimedOut();
+    const global::Error* const certificate = &client::ErrCertificate();
+    const struct {
+        CURLcode code;
+        const global::Error* kind;
+    } cases[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, connect},
+        {CURLE_COULDNT_RESOLVE_PROXY, connect},
+        {CURLE_COULDNT_CONNECT, connect},
+        {CURLE_UNSUPPORTED_PROTOCOL, connect},
+        {CURLE_SEND_ERROR, connect},
+        {CURLE_RECV_ERROR, connect},
+        {CURLE_GOT_NOTHING, connect},
+        {CURLE_OPERATION_TIMEDOUT, timeout},
+        {CURLE_SSL_CONNECT_ERROR, certificate},
+        {CURLE_PEER_FAILED_VERIFICATION, certificate},
+        {CURLE_SSL_CACERT_BADFILE, certificate},
+        {CURLE_SSL_ISSUER_ERROR, certificate},
+        {CURLE_SSL_PINNEDPUBKEYNOTMATCH, certificate},
+        {CURLE_SSL_INVALIDCERTSTATUS, certificate},
+        {CURLE_SSL_CLIENTCERT, certificate},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(client::TransportFailure(c.code), *c.kind) << "CURLcode " << c.code;
+    }
 }
 
 TEST(Request, CancelEndsAPendingRequestAtOnce)

@@ -49,14 +49,10 @@ global::Result<client::SecretMap> convertBody(std::string_view body, long status
                                               const std::string& key)
 {
     if (statusCode == 500) {
-        auto refusal = client::ReadAnswer(body);
-        if (!refusal) {
-            return std::unexpected(refusal.error());
-        }
-        return std::unexpected(client::ServerError(*refusal, status));
+        return std::unexpected(client::ServerErrorOf(body, statusCode, status));
     }
     if (statusCode != 200) {
-        return global::Fail(status);
+        return std::unexpected(client::StatusError(statusCode, status));
     }
     auto answer = client::ReadSecretObject(body, false);
     if (!answer) {

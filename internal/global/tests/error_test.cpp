@@ -28,4 +28,18 @@ TEST(Error, WrapKeepsTheCauseRecognisable)
     EXPECT_EQ(outermost.Text(), "activation: Post \"http://x\": context canceled");
 }
 
+TEST(Error, NumberIsTheNearestOneAlongTheChain)
+{
+    const Error kind = Error::New("server status");
+    const Error status = Error::Wrap("503 Service Unavailable", kind, 503);
+    const Error wrapped = Error::Wrap("update: " + status.Text(), status);
+    const Error rewrapped = Error::Wrap("retry: " + wrapped.Text(), wrapped, 500);
+    EXPECT_EQ(kind.Number(), std::nullopt);
+    EXPECT_EQ(Error::Wrap("plain", kind).Number(), std::nullopt);
+    EXPECT_EQ(status.Number(), 503);
+    EXPECT_EQ(wrapped.Number(), 503);
+    EXPECT_EQ(rewrapped.Number(), 500);
+    EXPECT_TRUE(rewrapped.Is(kind));
+}
+
 }  // namespace

@@ -98,9 +98,9 @@ TEST(Translations, BothLanguagesHoldTheSameNonEmptyKeys) {
     // notification, the three texts of an unreadable device key and a
     // PIN change that was not saved, the title of a wipe that could not
     // erase the file, the reveal button's two tooltips with its shortcut,
-    // the three states of a push server in words and the name of a TOTP
-    // card's time bar.
-    EXPECT_EQ(ru.size(), 125u);
+    // the three states of a push server in words, the name of a TOTP card's
+    // time bar and the four first lines of a network failure.
+    EXPECT_EQ(ru.size(), 129u);
     ASSERT_EQ(ru.size(), en.size());
     for (const auto& [key, text] : ru) {
         EXPECT_FALSE(text.empty()) << key;

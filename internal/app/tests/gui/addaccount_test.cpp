@@ -25,6 +25,7 @@
 #include "store/service.h"
 #include "tests/support/datahome.h"
 #include "tests/support/files.h"
+#include "tests/support/languageguard.h"
 
 namespace app::testing {
 namespace {
@@ -432,6 +433,41 @@ TEST_F(AddAccountTest, BadInputsShowTheirErrorAndStoreNothing)
         click("backButton");
         EXPECT_EQ(page(), "startPage");
         EXPECT_FALSE(window->popupIsActive());
+    }
+}
+
+// In the Russian interface a network failure's page reads in Russian first,
+// with the technical text unchanged on the lines below.
+TEST_F(AddAccountTest, NetworkFailureReadsInTheInterfaceLanguageAboveTheTechnicalText)
+{
+    testsupport::ScopedLanguage russian("ru");
+    struct Case {
+        const char* name;
+        std::function<std::string()> prepare;  // the link to paste
+        std::string first;                     // the first line
+        std::function<std::string()> rest;     // the start of the technical text
+    };
+    const std::string closed = clienttest::ClosedAddress();
+    const Case cases[] = {
+        {"server down", [&] { return link(closed); }, "Не удалось подключиться к серверу",
+         [&] { return "Post \"" + closed + "/register\": "; }},
+        {"503",
+         [this] {
+             server.SetReply(Reply{503, "busy", "text/plain"});
+             return link();
+         },
+         "Сервер ответил ошибкой (код 503)", [] { return std::string("503 Service Unavailable"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paste(c.prepare());
+        ASSERT_TRUE(workersDone());
+        ASSERT_EQ(page(), "errorPage");
+        EXPECT_EQ(find<QLabel>("errorTitle")->text().toStdString(), "Не удалось активировать аккаунт!");
+        const std::string text = find<QTextEdit>("errorText")->toPlainText().toStdString();
+        EXPECT_TRUE(text.starts_with(c.first + "\n" + c.rest())) << text;
+        click("backButton");
+        EXPECT_EQ(page(), "startPage");
     }
 }
 

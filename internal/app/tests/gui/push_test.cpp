@@ -132,7 +132,8 @@ TEST_F(PushSurveyTest, ARefusedAnswerShowsTheErrorPageAndFailsTheTicketOnLeaving
     ASSERT_TRUE(drainUntil([this] { return count("errorPage") == 1; }));
     EXPECT_EQ(count("authCheckingPopUp"), 0);
     EXPECT_EQ(find<QLabel>("errorTitle")->text(), "Failed to confirm/decline authentication.");
-    EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "session expired");
+    EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(),
+              "The server answered with an error (status 500)\nsession expired");
     EXPECT_TRUE(service->pushSurvey().errorWindowShown());
 
     click("backButton");
@@ -175,7 +176,8 @@ TEST_P(PushWithdrawTest, TheWindowClosesAndTheTicketIsWithdrawn)
         advance(1s);
         card(0)->errorButton->click();
         drain();
-        EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(), "maintenance");
+        EXPECT_EQ(find<QTextEdit>("errorText")->toPlainText(),
+                  "The server answered with an error (status 500)\nmaintenance");
     }
 }
 
