@@ -152,6 +152,11 @@ class Screen:
                 return node.getRoleName(), node.name, (box.x, box.y)
         return None
 
+    def focus_window(self, title: str) -> None:
+        """Gives the program's window the keyboard, as a desktop does with a
+        window that opens (the test display runs no window manager)."""
+        self._xdotool("search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync")
+
     def tab_to(self, role: str, name: str, most: int = 20) -> None:
         """Presses Tab until the showing `role` named `name` has the keyboard
         focus, as a person who cannot use the mouse does: one press at a time,

@@ -22,6 +22,7 @@ def scenario(run) -> None:
     run.start()
     s = run.screen
     s.find("label", run.t("set_pin_heading"))
+    s.focus_window(s.find("filler", contains="2FA").name)
     # The first entry has the focus as the page shows; Enter moves on to the
     # repetition, whose Enter saves.
     focus_on(run, run.t("pin"))
