@@ -1,11 +1,13 @@
-// Draws the shell's windows and the PIN pages off screen and saves them as
-// PNG files into the folder given as the only argument: the alert window, the
-// error page, the custom dialog, the set-PIN page, the PIN entry page, its
-// wrong-PIN pop-up, the lockout message and the wipe page; in English and
-// in Russian, the set-PIN page with a rule's message under its entries and
-// the error page with a long Windows path; then the lock period and language
-// pages (settingsscreenshots.cpp), the main page with its account cards
-// (listshots.cpp) and the add-account pop-ups (addflow_screenshots.cpp).
+// Draws the program's pages off screen and saves them as PNG files into the
+// folder given as the only argument, each in English and in Russian (a "-ru"
+// or "-en" ending names the language; a name without one is English): the
+// alert window, the start page, the error page, the custom dialog, the
+// set-PIN page, the PIN entry page, its wrong-PIN pop-up, the lockout
+// message and the wipe page; the set-PIN page with a rule's message under its
+// entries and the error page with a long Windows path; then the lock period
+// and language pages (settingsscreenshots.cpp), the main page with its
+// account cards (listshots.cpp), the add-account pop-ups
+// (addflow_screenshots.cpp) and the login-request windows (pushshots.cpp).
 
 #include <QApplication>
 #include <QDir>
@@ -70,20 +72,12 @@ bool shellShots(app::Service& service, const QDir& folder)
     bool ok = true;
     app::Window alert("Vestrel 2FA Desktop");
     alert.SetFixedSize(QSize(280, 160));
-    alert.SetContent(service.alertPage());
     alert.show();
-    ok &= save(alert, folder, "alert-window.png");
-
-    app::Window main("Vestrel 2FA Desktop");
-    showMainSize(main);
-    service.errorPage(false, i18n::T("pinpage.wrong_reading"),
-                      global::Error::New("illegal base32 data at input byte 0"), {}, &main);
-    ok &= save(main, folder, "error-page.png");
-
-    service.simpleErrorDialog(i18n::T("getotp.padding_error"), i18n::T("getotp.wrong_format"), {}, &main);
-    ok &= save(main, folder, "custom-dialog.png");
-    main.SetContent(nullptr);
-    settle();
+    for (const char* language : {"en", "ru"}) {
+        i18n::SetLanguage(language);
+        alert.SetContent(service.alertPage());
+        ok &= save(alert, folder, language == std::string("en") ? "alert-window.png" : "alert-window-ru.png");
+    }
 
     // The start page, shown while the store holds no account.
     app::Window start("Vestrel 2FA Desktop");
@@ -99,7 +93,27 @@ bool shellShots(app::Service& service, const QDir& folder)
     return ok;
 }
 
-bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder)
+// The error page and the custom dialog over it, in the current language;
+// `suffix` ends the file names.
+bool errorShots(app::Service& service, const QDir& folder, const std::string& suffix)
+{
+    bool ok = true;
+    app::Window main("Vestrel 2FA Desktop");
+    showMainSize(main);
+    service.errorPage(false, i18n::T("pinpage.wrong_reading"),
+                      global::Error::New("illegal base32 data at input byte 0"), {}, &main);
+    ok &= save(main, folder, ("error-page" + suffix + ".png").c_str());
+
+    service.simpleErrorDialog(i18n::T("getotp.padding_error"), i18n::T("getotp.wrong_format"), {}, &main);
+    ok &= save(main, folder, ("custom-dialog" + suffix + ".png").c_str());
+    main.SetContent(nullptr);
+    settle();
+    return ok;
+}
+
+// The PIN pages in the current language, from a store with no account;
+// `suffix` ends the file names.
+bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder, const std::string& suffix)
 {
     bool ok = true;
     app::Window window("Vestrel 2FA Desktop");
@@ -109,25 +123,25 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
     settle();
     QTest::keyClicks(child<QLineEdit>(window, "pinEntry"), "123456");
     QTest::keyClicks(child<QLineEdit>(window, "pinRepeatEntry"), "12345");
-    ok &= save(window, folder, "set-pin-page.png");
+    ok &= save(window, folder, ("set-pin-page" + suffix + ".png").c_str());
 
     const auto json = service.vault().Read([](const store::UserData& data) { return testsupport::StoreJSON(data); });
     const std::string stored = testsupport::FileText(json.dump(), "482916", app::salt).value_or("");
     window.SetContent(service.pinPage(&window, app::PinPageStartup, stored));
-    ok &= save(window, folder, "pin-page.png");
+    ok &= save(window, folder, ("pin-page" + suffix + ".png").c_str());
 
     tryPin(window, "000000");
-    ok &= save(window, folder, "pin-wrong-popup.png");
+    ok &= save(window, folder, ("pin-wrong-popup" + suffix + ".png").c_str());
 
     tryPin(window, "000000");
     tryPin(window, "000000");
     for (int i = 0; i < 9; ++i) {
         clock.Advance(1s);
     }
-    ok &= save(window, folder, "pin-lockout.png");
+    ok &= save(window, folder, ("pin-lockout" + suffix + ".png").c_str());
 
     window.SetContent(service.tenFalsePinPadding(&window));
-    ok &= save(window, folder, "wipe-page.png");
+    ok &= save(window, folder, ("wipe-page" + suffix + ".png").c_str());
 
     window.SetContent(nullptr);
     settle();
@@ -190,13 +204,24 @@ int main(int argc, char** argv)
         app::Service service(dataHome.root() / "data");
         service.SetClock(clock);
         ok &= shellShots(service, folder);
-        ok &= pinShots(service, *clock, folder);
+        ok &= errorShots(service, folder, "");
+        ok &= pinShots(service, *clock, folder, "");
         ok &= settingsShots(service, folder);
         ok &= addFlowShots(service, folder);
         ok &= longTextShots(service, folder, "");
         i18n::SetLanguage("ru");
         ok &= longTextShots(service, folder, "-ru");
+        ok &= errorShots(service, folder, "-ru");
     }
+    {
+        // The PIN pages count wrong PINs: Russian ones start from a store of
+        // their own.
+        auto ruClock = std::make_shared<app::ManualClock>();
+        app::Service service(dataHome.root() / "data-ru");
+        service.SetClock(ruClock);
+        ok &= pinShots(service, *ruClock, folder, "-ru");
+    }
+    i18n::SetLanguage("en");
     ok &= listShots(clock, dataHome.root() / "list-data", folder);
     ok &= pushShots(dataHome.root() / "push-data", folder);
     return ok ? 0 : 1;
