@@ -13,6 +13,7 @@
 #include "app/core/service.h"
 #include "app/core/shared.h"
 #include "app/shell/widgets.h"
+#include "app/shell/windowSize.h"
 #include "app/shell/window.h"
 #include "global/wipe.h"
 #include "store/ticket.h"
@@ -68,6 +69,7 @@ PinEntryPage::PinEntryPage(PinPageState state, std::string data, Window* window,
     // heading.
     setAccessibleName(heading->text());
     place(heading, this, 70, 85 + dy, 200, 50);
+    centreTextOn(heading, kWindowCentre);
 
     errorLabel_->setObjectName("pinErrorLabel");
     place(errorLabel_, this, 25, 140 + dy, 270, 50);

@@ -9,6 +9,7 @@
 #include "app/pin/pinText.h"
 #include "app/core/service.h"
 #include "app/shell/widgets.h"
+#include "app/shell/windowSize.h"
 #include "app/shell/window.h"
 #include "global/log.h"
 #include "global/wipe.h"
@@ -78,6 +79,7 @@ SetPinPage::SetPinPage(bool pinChange, Window* window, QWidget* parent)
     setAccessibleName(heading->text());
     place(heading, this, 55, 150 + dy, 200, 50);
     fitText(heading);
+    centreTextOn(heading, kWindowCentre);
 
     first_->setObjectName("pinEntry");
     first_->setPlaceholderText(translated("setpin.pin"));

@@ -14,6 +14,7 @@
 #include "app/shell/countdown.h"
 #include "app/shell/guithread.h"
 #include "app/shell/popup.h"
+#include "app/shell/theme.h"
 #include "app/shell/widgets.h"
 #include "app/shell/window.h"
 #include "global/wipe.h"
@@ -157,7 +158,9 @@ void Service::finalPushAuthPopUp(std::shared_ptr<AnswerUnderWay> answer, store::
     auto* labelRow = new QWidget;
     place(label, labelRow, 15, 0, 220, 20);
     updateAuthTimer(3, closeText, label);
-    labelRow->setFixedHeight(label->height());
+    // Room under the last line, so the text does not run into the window's
+    // bottom edge.
+    labelRow->setFixedHeight(label->height() + myTheme{}.Size("innerPadding"));
     QWidget* content = vbox({heading, detailsBlock(details), labelRow});
     content->setObjectName("authResultContent");
     QPointer<PopUp> popup =

@@ -133,6 +133,8 @@ PopUp* Service::pushAuthPopUp(const PushTicket& shown, const std::string& addres
     QLabel* title = richText(i18n::T("auth.entry_request"));
     title->setObjectName("authTitle");
     place(title, content, 40, 0, 180, 20);
+    // Over the middle of the two buttons below.
+    centreTextOn(title, (40 + 220) / 2);
     QWidget* block = detailsBlock(details);
     // Two rows may take two lines each: the wait label sits below them.
     place(block, content, 0, 40, 220, 148);

@@ -9,6 +9,7 @@
 #include "app/core/service.h"
 #include "app/shell/theme.h"
 #include "app/shell/window.h"
+#include "app/shell/windowSize.h"
 #include "global/cryptoapi.h"
 #include "global/setImage.h"
 
@@ -60,7 +61,7 @@ Status Service::New(bool anotherCopyRuns)
         window->show();
         return {};
     }
-    window->SetFixedSize(QSize(320, 480));
+    window->SetFixedSize(QSize(kWindowWidth, kWindowHeight));
     return Init(window);
 }
 

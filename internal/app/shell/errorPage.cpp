@@ -13,6 +13,7 @@
 #include "app/core/service.h"
 #include "app/shell/theme.h"
 #include "app/shell/widgets.h"
+#include "app/shell/windowSize.h"
 #include "app/shell/window.h"
 #include "i18n/i18n.h"
 
@@ -73,6 +74,7 @@ ErrorPage::ErrorPage(const std::string& title, const std::optional<global::Error
     header->setObjectName("errorHeader");
     header->setWordWrap(true);
     place(header, area, 90, 40, 200, 50);
+    centreTextOn(header, kWindowCentre);
     QLabel* titleLabel = wrappedLabel(QString::fromStdString(title), Qt::AlignCenter, true);
     titleLabel->setObjectName("errorTitle");
     titleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

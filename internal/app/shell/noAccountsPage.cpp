@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include "app/shell/widgets.h"
+#include "app/shell/windowSize.h"
 #include "global/setImage.h"
 #include "i18n/i18n.h"
 
@@ -29,6 +30,10 @@ NoAccountsPage::NoAccountsPage(QWidget* parent) : QWidget(parent)
     heading->setObjectName("startHeading");
     heading->setWordWrap(true);
     place(heading, area, 60, 180, 210, 50);
+    // The hint's box starts 30 below this one: at the top of its box the
+    // heading stays clear of the hint's first line.
+    heading->setAlignment(Qt::AlignTop);
+    centreTextOn(heading, kWindowCentre);
 
     QLabel* hint = wrappedLabel(translated("main.add_first"), Qt::AlignCenter, false);
     hint->setObjectName("startHint");

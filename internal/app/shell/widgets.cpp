@@ -1,13 +1,13 @@
 #include "app/shell/widgets.h"
 
 #include <QHBoxLayout>
-#include <QPalette>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -87,6 +87,18 @@ void fitText(QLabel* label)
         size.setWidth(std::max(size.width(), label->sizeHint().width()));
     }
     label->resize(size);
+}
+
+void centreTextOn(QLabel* label, int centreX)
+{
+    // The style sheet may set the font: measure with the one that is drawn.
+    label->ensurePolished();
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    const QRect box = label->geometry();
+    // What the label needs beyond the text itself stays free at the right.
+    const int room = std::max(0, box.width() - label->sizeHint().width());
+    label->setAlignment((label->alignment() & Qt::AlignVertical_Mask) | Qt::AlignLeft);
+    label->setIndent(std::clamp(centreX - textWidth / 2 - box.x(), 0, room));
 }
 
 void stackInto(QWidget* page, std::initializer_list<QWidget*> items)
@@ -204,14 +216,28 @@ QToolBar* newToolbar(const QString& objectName)
     return bar;
 }
 
+namespace {
+
+// Paints the plate's face with the buttons' corner radius.
+class ButtonPlate : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(217, 217, 214, 255));
+        const qreal radius = myTheme{}.Size("inputRadius");
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+};
+
+}  // namespace
+
 QWidget* buttonPlate(QAbstractButton* button, const QString& objectName)
 {
-    auto* plate = new QWidget;
+    auto* plate = new ButtonPlate;
     plate->setObjectName(objectName);
-    plate->setAutoFillBackground(true);
-    QPalette p = plate->palette();
-    p.setColor(QPalette::Window, QColor(217, 217, 214, 255));
-    plate->setPalette(p);
     auto* stack = new QHBoxLayout(plate);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(button);

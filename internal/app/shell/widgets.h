@@ -37,6 +37,12 @@ void place(QWidget* child, QWidget* area, int x, int y, int width, int height);
 // shrinks. Call it again after the text changes.
 void fitText(QLabel* label);
 
+// Moves a placed single-line label's text sideways inside its box so that
+// the text's middle lies on `centreX` (in the parent's coordinates), as near
+// as the box allows. A heading's box keeps its place and size; only where its
+// text starts changes, so short and long translations both sit in the middle.
+void centreTextOn(QLabel* label, int centreX);
+
 // A vertical stack with the theme's padding between the items.
 QWidget* vbox(std::initializer_list<QWidget*> items);
 // The same stack as `page`'s own layout, for a page class.
@@ -73,7 +79,8 @@ QToolButton* addToolbarAction(QToolBar* bar, std::string_view icon, const QStrin
 
 // The grey face of a secondary button (red 217, green 217, blue 214): the
 // theme's button colour is transparent, so the plate under the button gives
-// it its colour. The button fills the plate.
+// it its colour. The button fills the plate, and the plate has the rounded
+// corners of every other button, so its focus ring runs along its edge.
 QWidget* buttonPlate(QAbstractButton* button, const QString& objectName);
 // A toolbar in the program's look, without a handle and not movable.
 QToolBar* newToolbar(const QString& objectName);

@@ -159,9 +159,10 @@ TEST_F(DialogTest, PartsFitWithoutOverlapping)
     }
 }
 
-// The notice's single button sits on its plate, which stands apart from the
-// dialog's background.
-TEST_F(DialogTest, DismissButtonSitsOnItsPlate)
+// The notice's single button sits on its plate, whose grey face stands apart
+// from the dialog's background and whose corners are round like every other
+// button's: the background shows in them, not a square box around the button.
+TEST_F(DialogTest, DismissButtonSitsOnItsRoundedPlate)
 {
     PopUp* dialog = makeDialog("Title", {});
     dialog->Resize(QSize(300, 200));
@@ -170,7 +171,15 @@ TEST_F(DialogTest, DismissButtonSitsOnItsPlate)
     auto* button = find<QPushButton>("dialogDismiss");
     EXPECT_TRUE(plate->isAncestorOf(button));
     EXPECT_PRED_FORMAT2(inside, rectIn(button, plate), plate->rect());
-    EXPECT_NE(plate->palette().color(QPalette::Window), dialog->Panel()->palette().color(QPalette::Window));
+
+    const QImage shot = window->grab().toImage();
+    const QPoint origin = plate->mapTo(window.get(), QPoint(0, 0));
+    const QColor around = shot.pixelColor(origin - QPoint(1, 1));
+    EXPECT_EQ(shot.pixelColor(origin + QPoint(4, plate->height() / 2)), QColor(217, 217, 214)) << "the face";
+    for (const QPoint corner : {QPoint(0, 0), QPoint(plate->width() - 1, 0), QPoint(0, plate->height() - 1),
+                                QPoint(plate->width() - 1, plate->height() - 1)}) {
+        EXPECT_EQ(shot.pixelColor(origin + corner), around) << "corner " << corner.x() << "," << corner.y();
+    }
 }
 
 TEST_F(DialogTest, PopUpBlocksClicksAndKeysOfThePageBelow)
