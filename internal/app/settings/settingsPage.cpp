@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/settings/settingSelector.h"
 #include "app/shell/theme.h"
 #include "app/shell/widgets.h"
 #include "global/setImage.h"
@@ -25,7 +26,7 @@ void centredRow(QVBoxLayout* layout, QWidget* widget)
 }  // namespace
 
 SettingsPage::SettingsPage(const SettingsPageSpec& spec, QWidget* parent)
-    : QWidget(parent), layout_(new QVBoxLayout(this)), selector_(new QComboBox)
+    : QWidget(parent), layout_(new QVBoxLayout(this)), selector_(new SettingSelector(spec.options, spec.placeholder))
 {
     setObjectName(spec.name + "Page");
     const int pad = myTheme{}.Size("padding");
@@ -39,9 +40,6 @@ SettingsPage::SettingsPage(const SettingsPageSpec& spec, QWidget* parent)
 
     selector_->setObjectName(spec.name + "Select");
     selector_->setAccessibleName(translated(spec.selectorName));
-    selector_->addItems(spec.options);
-    selector_->setPlaceholderText(spec.placeholder);
-    selector_->setCurrentIndex(-1);
     centredRow(layout_, selector_);
     connect(selector_, &QComboBox::textActivated, this, &SettingsPage::chosen);
 

@@ -3,6 +3,8 @@
 // text's distance from an edge are what the user sees, whatever the widgets'
 // boxes say.
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "app/push/pushSurvey.h"
+#include "app/settings/settingSelector.h"
 #include "app/shell/popup.h"
 #include "app/shell/theme.h"
 #include "i18n/i18n.h"
@@ -210,6 +213,52 @@ TEST_F(LayoutTest, ResultWindowTextStaysOffTheBottomEdge)
         EXPECT_GE(panel.bottom() - text.bottom, myTheme{}.Size("innerPadding"));
         closeAll();
     }
+}
+
+// The settings drop-down names the option in use in ordinary dark text, and
+// its list marks that option, then whatever the keyboard or the mouse moves
+// to.
+TEST_F(LayoutTest, SettingSelectorShowsAndMarksTheOptionInUse)
+{
+    auto* page = new QWidget;
+    auto* selector = new SettingSelector({"one", "two", "three", "four"}, "two", page);
+    selector->setGeometry(20, 20, 120, 30);
+    window->SetContent(page);
+    // The text's place: inside the frame, left of the arrow.
+    const QRect text = inWindow(selector).adjusted(3, 3, -30, -3);
+    const QImage closed = shot();
+    int darkest = 255;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        for (int x = text.left(); x <= text.right(); ++x) {
+            darkest = std::min(darkest, closed.pixelColor(x, y).lightness());
+        }
+    }
+    EXPECT_LT(darkest, 100) << "the value in use is drawn as dark as text, not in a hint's grey";
+    EXPECT_EQ(selector->currentIndex(), -1) << "still nothing chosen";
+
+    selector->showPopup();
+    drain();
+    QAbstractItemView* list = selector->view();
+    // The row's face, left of its text, in the list's own picture.
+    const auto face = [list](int row) {
+        const QImage picture = list->viewport()->grab().toImage();
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        return picture.pixelColor(r.left() + 2, r.center().y());
+    };
+    const QColor plain = face(3);
+    EXPECT_EQ(list->currentIndex().row(), 1) << "opens on the option in use";
+    EXPECT_NE(face(1), plain) << "the option in use is marked";
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    EXPECT_NE(face(2), plain) << "the keyboard's option is marked";
+    EXPECT_EQ(face(1), plain);
+
+    QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
+    drain();
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_NE(face(0), plain) << "the option under the mouse is marked";
+    selector->hidePopup();
 }
 
 }  // namespace
