@@ -1,5 +1,6 @@
 #include "app/core/serverStatus.h"
 
+#include "app/core/errorText.h"
 #include "i18n/i18n.h"
 
 namespace app {
@@ -12,7 +13,10 @@ std::string serverStatusText(const StateColor& state)
     if (state.color == red) {
         std::string text = i18n::T("listotp.status_unreachable");
         if (state.err) {
-            text += "\n" + state.err->Text();
+            // A network failure starts with its line in the interface
+            // language; a server down for maintenance, say, answers with a
+            // status that line names.
+            text += "\n" + ErrorText(*state.err);
         }
         return text;
     }

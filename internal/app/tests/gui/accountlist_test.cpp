@@ -8,6 +8,7 @@
 
 #include "app/accounts/timeBar.h"
 #include "app/core/statusmap.h"
+#include "client/request/request.h"
 #include "listfixture.h"
 #include "tests/support/languageguard.h"
 
@@ -206,11 +207,14 @@ TEST_F(ListTest, StatusDotSaysTheServerStateInWords)
         StateColor state;
         QString text;
     };
+    const auto maintenance = global::Error::Wrap("maintenance", client::ErrServerStatus(), 503);
     const Case cases[] = {
         {"en", {blue, std::nullopt}, "Server is reachable"},
         {"en", {red, global::Error::New("connection refused")}, "Server is unreachable\nconnection refused"},
         {"en", {gray, std::nullopt}, "No answer from the server yet"},
         {"ru", {red, global::Error::New("connection refused")}, "Сервер недоступен\nconnection refused"},
+        {"en", {red, maintenance}, "Server is unreachable\nThe server answered with an error (status 503)\nmaintenance"},
+        {"ru", {red, maintenance}, "Сервер недоступен\nСервер ответил ошибкой (код 503)\nmaintenance"},
     };
     for (const auto& c : cases) {
         const testsupport::ScopedLanguage language(c.language);
