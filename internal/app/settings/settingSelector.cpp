@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace app {
 
@@ -28,6 +31,28 @@ SettingSelector::SettingSelector(const QStringList& options, const QString& inUs
 }
 
 int SettingSelector::inUseRow() const { return findText(placeholderText()); }
+
+void SettingSelector::startFromInUse()
+{
+    if (currentIndex() < 0 && inUseRow() >= 0) {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(inUseRow());
+    }
+}
+
+void SettingSelector::keyPressEvent(QKeyEvent* event)
+{
+    // Qt would step from nothing, so Down would pick the first option
+    // rather than the one after the option in use.
+    startFromInUse();
+    QComboBox::keyPressEvent(event);
+}
+
+void SettingSelector::wheelEvent(QWheelEvent* event)
+{
+    startFromInUse();
+    QComboBox::wheelEvent(event);
+}
 
 void SettingSelector::showPopup()
 {
