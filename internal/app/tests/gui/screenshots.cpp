@@ -3,7 +3,8 @@
 // or "-en" ending names the language; a name without one is English): the
 // alert window, the start page, the error page, the custom dialog, the
 // set-PIN page, the PIN entry page, its wrong-PIN pop-up, the lockout
-// message and the wipe page; the set-PIN page with a rule's message under its
+// message, the wipe page and the page that reports a wipe whose file could
+// not be erased; the set-PIN page with a rule's message under its
 // entries and the error page with a long Windows path; then the lock period
 // and language pages (settingsscreenshots.cpp), the main page with its
 // account cards (listshots.cpp), the add-account pop-ups
@@ -113,7 +114,8 @@ bool errorShots(app::Service& service, const QDir& folder, const std::string& su
 
 // The PIN pages in the current language, from a store with no account;
 // `suffix` ends the file names.
-bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder, const std::string& suffix)
+bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder, const std::string& suffix,
+              const std::filesystem::path& dataFolder)
 {
     bool ok = true;
     app::Window window("Vestrel 2FA Desktop");
@@ -142,6 +144,15 @@ bool pinShots(app::Service& service, app::ManualClock& clock, const QDir& folder
 
     window.SetContent(service.tenFalsePinPadding(&window));
     ok &= save(window, folder, ("wipe-page" + suffix + ".png").c_str());
+
+    // The same wipe when the account file cannot be erased: a folder in its
+    // place cannot be removed or written, even by root.
+    const std::filesystem::path file = dataFolder / "data.cfg";
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "kept");
+    window.SetContent(service.tenFalsePinPadding(&window));
+    ok &= save(window, folder, ("wipe-failed-page" + suffix + ".png").c_str());
+    std::filesystem::remove_all(file);
 
     window.SetContent(nullptr);
     settle();
@@ -205,7 +216,7 @@ int main(int argc, char** argv)
         service.SetClock(clock);
         ok &= shellShots(service, folder);
         ok &= errorShots(service, folder, "");
-        ok &= pinShots(service, *clock, folder, "");
+        ok &= pinShots(service, *clock, folder, "", dataHome.root() / "data");
         ok &= settingsShots(service, folder);
         ok &= addFlowShots(service, folder);
         ok &= longTextShots(service, folder, "");
@@ -219,7 +230,7 @@ int main(int argc, char** argv)
         auto ruClock = std::make_shared<app::ManualClock>();
         app::Service service(dataHome.root() / "data-ru");
         service.SetClock(ruClock);
-        ok &= pinShots(service, *ruClock, folder, "-ru");
+        ok &= pinShots(service, *ruClock, folder, "-ru", dataHome.root() / "data-ru");
     }
     i18n::SetLanguage("en");
     ok &= listShots(clock, dataHome.root() / "list-data", folder);
