@@ -129,7 +129,10 @@ QWidget* withMessageLine(PinLineEdit* entry)
     auto* line = new QLabel;
     line->setObjectName(entry->objectName() + "Message");
     line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
+    // One line: each rule's message fits it in both languages, and a wrapped
+    // label would ask the form for a second line's height when its text is
+    // long, moving the entry below as the message changes.
+    line->setWordWrap(false);
     QFont font = line->font();
     font.setPixelSize(myTheme{}.Size("helperText"));
     line->setFont(font);

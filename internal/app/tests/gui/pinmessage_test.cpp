@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -129,17 +130,35 @@ TEST_F(MessageLineTest, LineGoesAndComesWithItsEntry)
     EXPECT_TRUE(l->isVisible());
 }
 
-// The empty line keeps its room: a message that comes does not push the
-// repetition entry down.
+// The empty line keeps its room, and every rule's message takes just that
+// room: a message that comes, short or long, does not push the repetition
+// entry down.
 TEST_F(MessageLineTest, EntriesStayInPlace)
 {
-    window->SetContent(service->setPinPage(window.get(), false));
-    drain();
-    const QPoint before = find("pinRepeatEntry")->mapTo(window.get(), QPoint(0, 0));
-    typeText("pinEntry", "1");
-    typeText("pinRepeatEntry", "2");
-    ASSERT_TRUE(line("pinEntry")->isVisible());
-    EXPECT_EQ(find("pinRepeatEntry")->mapTo(window.get(), QPoint(0, 0)), before);
+    struct Case {
+        const char* first;
+        const char* second;
+        std::string_view key;
+    };
+    const Case cases[] = {
+        {"1", "2", "setpin.pin_ivailable"},
+        {"12345", "12345", "setpin.set_pin_with_len"},
+        {"12 456", "12 456", "setpin.pin_probel"},
+    };
+    for (const char* language : {"en", "ru"}) {
+        i18n::SetLanguage(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + std::string(c.key));
+            window->SetContent(service->setPinPage(window.get(), false));
+            drain();
+            const QPoint before = find("pinRepeatEntry")->mapTo(window.get(), QPoint(0, 0));
+            typeText("pinEntry", c.first);
+            typeText("pinRepeatEntry", c.second);
+            ASSERT_EQ(line("pinEntry")->text(), translated(c.key));
+            EXPECT_TRUE(showsWholeText(line("pinEntry")));
+            EXPECT_EQ(find("pinRepeatEntry")->mapTo(window.get(), QPoint(0, 0)), before);
+        }
+    }
 }
 
 }  // namespace
