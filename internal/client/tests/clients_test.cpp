@@ -64,14 +64,29 @@ global::Status activation(const std::string& address, std::stop_token stop)
     return statusOf(zorticket::ZorClient{}.ZorClientRequest(parseurl::ZorURL{"0f1e", address, "", "6"}, std::move(stop)));
 }
 
-struct CancelCase {
+// One client, by the name its tests are listed under.
+struct ClientCase {
     const char* name;
     Call call;
 };
 
-void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClientCase& c, std::ostream* os) { *os << c.name; }
 
-class ClientCancel : public ::testing::TestWithParam<CancelCase> {};
+const ClientCase kClients[] = {
+    {"Activation", activation},
+    {"PushAnswer", pushAnswer},
+    {"PendingPush", pendingPush},
+    {"RemovedTokens", removedTokens},
+};
+
+// A parameterised test's name: its case's.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+class ClientCancel : public ::testing::TestWithParam<ClientCase> {};
 
 TEST_P(ClientCancel, StopFromAnotherThreadEndsASilentRequestAtOnce)
 {
@@ -114,16 +129,11 @@ TEST_P(ClientCancel, UnstoppedTokenLetsTheAnswerThrough)
     EXPECT_FALSE(got.error().Is(client::ErrCanceled()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, ClientCancel,
-                         ::testing::Values(CancelCase{"Activation", activation},
-                                           CancelCase{"PushAnswer", pushAnswer},
-                                           CancelCase{"PendingPush", pendingPush},
-                                           CancelCase{"RemovedTokens", removedTokens}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clients, ClientCancel, ::testing::ValuesIn(kClients), caseName<ClientCase>);
 
 // How each client's failures are classified for the user: what the server
 // did, the kind the error wraps, and the status it carries.
-class ClientFailure : public ::testing::TestWithParam<CancelCase> {};
+class ClientFailure : public ::testing::TestWithParam<ClientCase> {};
 
 TEST_P(ClientFailure, EachFailureCarriesItsKind)
 {
@@ -194,12 +204,7 @@ TEST_P(ClientFailure, EachFailureCarriesItsKind)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, ClientFailure,
-                         ::testing::Values(CancelCase{"Activation", activation},
-                                           CancelCase{"PushAnswer", pushAnswer},
-                                           CancelCase{"PendingPush", pendingPush},
-                                           CancelCase{"RemovedTokens", removedTokens}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clients, ClientFailure, ::testing::ValuesIn(kClients), caseName<ClientCase>);
 
 // Brackets nested down to `depth` levels (the outer object is level 1), as
 // much of a 1 MiB answer as `depth` asks for.
@@ -250,6 +255,6 @@ INSTANTIATE_TEST_SUITE_P(Clients, ClientNestedAnswer,
                                            NestedCase{"PushAnswer", pushAnswer, 500, "message"},
                                            NestedCase{"PendingPush", pendingPush, 200, "availableTokens"},
                                            NestedCase{"RemovedTokens", removedTokens, 200, "tokens"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName<NestedCase>);
 
 }  // namespace
