@@ -2,7 +2,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "app/shell/alertPage.h"
 #include "app/shell/icons.h"
@@ -35,9 +34,7 @@ AlertPage::AlertPage(QWidget* parent) : QWidget(parent)
     SetImportance(close, Importance::Danger);
     connect(close, &QPushButton::clicked, this, &AlertPage::closeClicked);
     // The notice has nothing to answer: Escape closes it as Close does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, close, &QPushButton::click);
+    escapeClicks(this, close);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(close);

@@ -1,7 +1,6 @@
 // Which main page shows (the accounts, or the start page when there are
 // none) and what the taps of their toolbars and of the settings menu open.
 
-#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -24,9 +23,7 @@ QWidget* underBackToolbar(QToolBar* bar, QWidget* page)
     QWidget* stack = vbox({bar, page});
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (auto* back = bar->findChild<QToolButton*>("backButton")) {
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), stack);
-        escape->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(escape, &QShortcut::activated, back, &QToolButton::click);
+        escapeClicks(stack, back);
     }
     return stack;
 }

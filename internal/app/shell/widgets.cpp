@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -146,6 +147,13 @@ private:
 }  // namespace
 
 void focusOnFirstShow(QWidget* page, QWidget* target) { page->installEventFilter(new FocusKeeper(page, target)); }
+
+void escapeClicks(QWidget* scope, QAbstractButton* button)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), scope);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, button, &QAbstractButton::click);
+}
 
 void keepInitialFocusOff(QWidget* page)
 {

@@ -55,6 +55,9 @@ void keepInitialFocusOff(QWidget* page);
 // Puts the keyboard focus on `target` when `page` is first shown, for a page
 // whose first entry is what the user came for.
 void focusOnFirstShow(QWidget* page, QWidget* target);
+// Escape anywhere inside `scope` clicks `button`: for a page or notice that
+// Escape may dismiss without consequence.
+void escapeClicks(QWidget* scope, QAbstractButton* button);
 
 // A widget that takes all free width of a toolbar or row.
 QWidget* spacer();

@@ -46,7 +46,6 @@ private:
     // Hides the pop-ups shown over `page`.
     void hidePopUpsOf(const QWidget* page);
 
-
     QWidget* content_ = nullptr;
     bool master_ = false;
     LoginNotice* notice_ = nullptr;  // a child of the window
